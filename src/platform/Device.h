@@ -1,0 +1,38 @@
+#pragma once
+
+// What the application asks of the device.
+
+#include <string>
+
+namespace velmo::platform {
+
+enum class Idiom { Phone, Tablet };
+enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+struct Size {
+    double width = 0;
+    double height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+struct Device {
+    Idiom idiom = Idiom::Phone;
+    Size screenSize{320, 568};  // points, portrait
+    double scale = 2.0;
+    Orientation orientation = Orientation::Portrait;
+    std::string systemVersion = "7.0";
+    std::string model = "iPhone";      // the device model name
+    std::string machine = "iPhone6,1"; // the hardware model identifier
+    std::string name = "Velmo device";
+    std::string carrierName;
+
+    bool isTablet() const { return idiom == Idiom::Tablet; }
+    bool isLandscape() const {
+        return orientation == Orientation::LandscapeLeft ||
+               orientation == Orientation::LandscapeRight;
+    }
+    static Device phone();
+    static Device tablet();
+};
+
+}  // namespace velmo::platform

@@ -1,0 +1,128 @@
+#pragma once
+
+// The HTTP client, on libcurl. Asynchronous requests run on a thread of the
+// client's own and call back on the main run loop; the synchronous form is
+// for background threads (operations, queues). Only http and https are
+// fetched, also on redirects, which are followed a handful of times at most.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/RunLoop.h"
+
+namespace velmo::platform {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    HttpHeaders headers;
+    std::string body;
+    std::string userAgent;       // sent as "User-Agent" when not empty
+    bool ignoreCache = false;    // asks every cache on the way for a fresh answer
+    double timeoutSeconds = 60;  // for the whole exchange
+    int maxRedirects = 5;
+    // Asked before each redirect with the new address; false stops following
+    // and the redirect itself is the answer.
+    std::function<bool(const std::string& location)> shouldFollowRedirect;
+    // When set, the body is streamed to this file instead of kept in memory.
+    std::optional<std::string> bodyFile;
+    // A body larger than this fails with TooLarge.
+    std::uint64_t maxBodyBytes = 512ull * 1024 * 1024;
+};
+
+struct HttpResponse {
+    int status = 0;
+    HttpHeaders headers;  // of the final answer
+    std::string body;     // empty when streamed to a file
+    std::string url;      // the final address after redirects
+    // The first value of a header, matched without regard to case.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+struct HttpError {
+    // Codes follow the phone platform's URL error domain.
+    enum Code : int {
+        Unknown = -1,
+        Cancelled = -999,
+        BadURL = -1000,
+        TimedOut = -1001,
+        UnsupportedURL = -1002,
+        CannotConnect = -1004,
+        TooManyRedirects = -1007,
+        NotConnected = -1009,
+        TooLarge = -1103,
+        CannotWriteFile = -3003,
+    };
+    int code = Unknown;
+    std::string description;
+};
+
+// Either an answer (any status) or a failure to get one.
+struct HttpResult {
+    std::optional<HttpResponse> response;
+    std::optional<HttpError> error;
+    bool ok() const { return response.has_value(); }
+};
+
+struct HttpCallbacks {
+    // The status and headers, as soon as they are known.
+    std::function<void(const HttpResponse& head)> onResponse;
+    // After each chunk: bytes received so far and the announced length (-1 when unknown).
+    std::function<void(std::uint64_t received, std::int64_t expected)> onProgress;
+    std::function<void(const HttpResult&)> onComplete;
+};
+
+class HttpTask {
+public:
+    // No callback runs after cancel() returns on the main thread; the
+    // completion is not called.
+    void cancel() { cancelled_ = true; }
+    bool isCancelled() const { return cancelled_; }
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(RunLoop& loop);
+    ~HttpClient();  // cancels running requests and joins their threads
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Synchronous; progress is called on the calling thread. The flag, when
+    // given, cancels the transfer once set.
+    HttpResult send(const HttpRequest& request,
+                    const std::function<void(std::uint64_t, std::int64_t)>& progress = {},
+                    const std::atomic<bool>* cancelled = nullptr);
+
+    // Asynchronous; callbacks on the main run loop.
+    std::shared_ptr<HttpTask> start(HttpRequest request, HttpCallbacks callbacks);
+
+    // While offline every request fails at once with NotConnected (the
+    // headless backend's "network unreachable").
+    void setOffline(bool offline) { offline_ = offline; }
+    bool isOffline() const { return offline_; }
+
+    // Told of every request before it is sent (method, URL): the headless
+    // runner reports requests through this.
+    void setRequestObserver(std::function<void(const HttpRequest&)> observer);
+
+private:
+    struct Worker;
+    RunLoop& loop_;
+    std::atomic<bool> offline_{false};
+    std::mutex mutex_;
+    std::function<void(const HttpRequest&)> observer_;
+    std::vector<std::unique_ptr<Worker>> workers_;
+};
+
+}  // namespace velmo::platform

@@ -1,0 +1,70 @@
+#pragma once
+
+// The platform the application runs on: one object that holds the run loop,
+// notification centre, preferences, bundle and directories, HTTP client,
+// network availability, device, window and screen host, and makes web views.
+// A backend (headless or desktop) builds it and installs it; the core reaches
+// it through Platform::current(). Tests install a fresh one per test.
+
+#include <memory>
+
+#include "platform/Bundle.h"
+#include "platform/Device.h"
+#include "platform/Http.h"
+#include "platform/Network.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/RunLoop.h"
+#include "platform/WebView.h"
+#include "platform/ui/ScreenHost.h"
+#include "platform/ui/Window.h"
+
+namespace velmo::platform {
+
+class Platform {
+public:
+    virtual ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    RunLoop& runLoop() { return *runLoop_; }
+    NotificationCenter& notifications() { return notifications_; }
+    Preferences& preferences() { return *preferences_; }
+    Bundle& bundle() { return *bundle_; }
+    Directories& directories() { return *directories_; }
+    HttpClient& http() { return *http_; }
+    NetworkMonitor& network() { return *network_; }
+    Device& device() { return device_; }
+    ui::ScreenHost& screenHost() { return *screenHost_; }
+    ui::Window& window() { return window_; }
+
+    // A new web view; the caller owns it.
+    virtual std::shared_ptr<WebView> makeWebView() = 0;
+
+    // The installed platform. Calling current() with none installed is a
+    // programming error and aborts with a message.
+    static Platform& current();
+    static bool isInstalled();
+    // Installs the platform (not owned); nullptr uninstalls.
+    static void install(Platform* platform);
+
+protected:
+    Platform() = default;
+    // Backends fill these in their constructors.
+    std::unique_ptr<RunLoop> runLoop_;
+    NotificationCenter notifications_;
+    std::unique_ptr<Directories> directories_;
+    std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<Bundle> bundle_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<NetworkMonitor> network_;
+    Device device_;
+    std::unique_ptr<ui::ScreenHost> screenHost_;
+    ui::Window window_;
+};
+
+// Shorthands for the installed platform.
+inline Platform& current() { return Platform::current(); }
+inline RunLoop& mainLoop() { return Platform::current().runLoop(); }
+
+}  // namespace velmo::platform
