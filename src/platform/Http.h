@@ -4,13 +4,32 @@
 // client's own and call back on the main run loop; the synchronous form is
 // for background threads (operations, queues). Only http and https are
 // fetched, also on redirects, which are followed a handful of times at most.
+//
+// How it behaves: redirects (301, 302, 303, 307, 308 with a Location) are
+// followed by the client itself, so every hop is offered to
+// shouldFollowRedirect first (with the absolute address, whatever its
+// scheme, on the thread that runs the transfer); a hop it refuses is the
+// answer. A followed hop to a scheme other than http or https fails with
+// UnsupportedURL, one hop too many with TooManyRedirects. 303, and 301/302
+// after a POST, continue as GET without a body; Authorization and Cookie
+// headers are not carried to another host. The time-out covers the whole
+// exchange, redirects included. Bodies arrive exactly as sent: a gzip body
+// is not inflated (the caller inflates), and no Accept-Encoding is offered.
+// Failures use the phone platform's codes: a refused connection is
+// CannotConnect (-1004); a host that does not resolve and the offline switch
+// are NotConnected (-1009), the "not connected to the internet" condition
+// callers test for. A body streamed to a file is removed again when the
+// exchange fails. A method or request header that would break the request
+// apart (line breaks, characters outside a token) is refused with BadURL.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,9 +75,12 @@ struct HttpError {
         TimedOut = -1001,
         UnsupportedURL = -1002,
         CannotConnect = -1004,
+        NetworkConnectionLost = -1005,
         TooManyRedirects = -1007,
         NotConnected = -1009,
+        BadServerResponse = -1011,
         TooLarge = -1103,
+        SecureConnectionFailed = -1200,
         CannotWriteFile = -3003,
     };
     int code = Unknown;
@@ -104,24 +126,39 @@ public:
                     const std::function<void(std::uint64_t, std::int64_t)>& progress = {},
                     const std::atomic<bool>* cancelled = nullptr);
 
-    // Asynchronous; callbacks on the main run loop.
+    // Asynchronous; callbacks on the main run loop. Progress is coalesced:
+    // a callback reports the latest count, not every chunk.
     std::shared_ptr<HttpTask> start(HttpRequest request, HttpCallbacks callbacks);
 
     // While offline every request fails at once with NotConnected (the
-    // headless backend's "network unreachable").
+    // headless backend's "network unreachable"); the observer still hears of it.
     void setOffline(bool offline) { offline_ = offline; }
     bool isOffline() const { return offline_; }
 
     // Told of every request before it is sent (method, URL): the headless
-    // runner reports requests through this.
+    // runner reports requests through this. Called on the thread that calls
+    // send() or start(), never for redirect hops.
     void setRequestObserver(std::function<void(const HttpRequest&)> observer);
+    // Changes the copy of each request that is sent, after the observer has
+    // heard of it as the caller made it: the headless runner points the
+    // shipped backend address at a sample backend on another port. Called on
+    // the same thread as the observer.
+    void setRequestRewriter(std::function<void(HttpRequest&)> rewriter);
 
 private:
     struct Worker;
+    void notifyObserver(const HttpRequest& request);
+    // The request as the rewriter changes it; none when there is no rewriter.
+    std::optional<HttpRequest> rewritten(const HttpRequest& request);
+    // The body of an asynchronous request's thread.
+    void runAsync(const std::shared_ptr<HttpTask>& task, bool offline, HttpRequest request,
+                  std::shared_ptr<HttpCallbacks> callbacks);
+
     RunLoop& loop_;
     std::atomic<bool> offline_{false};
     std::mutex mutex_;
     std::function<void(const HttpRequest&)> observer_;
+    std::function<void(HttpRequest&)> rewriter_;
     std::vector<std::unique_ptr<Worker>> workers_;
 };
 

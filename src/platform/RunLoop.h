@@ -12,9 +12,9 @@ namespace velmo::platform {
 
 using Task = std::function<void()>;
 
-// A scheduled call. Cancelling (or destroying every copy of the handle with
-// cancelOnDestroy) stops a call that has not run yet; a repeating timer runs
-// until cancelled.
+// A scheduled call. Cancelling stops a call that has not run yet (hold the
+// handle in a ScopedTimer to cancel it when the holder goes); a repeating
+// timer runs until cancelled.
 class Timer {
 public:
     virtual ~Timer() = default;
@@ -64,6 +64,35 @@ public:
 
 private:
     RunLoop* loop_;
+};
+
+// Holds a timer and cancels it when destroyed or given another one: keep one
+// as a member so a timer never fires into an object that is gone.
+class ScopedTimer {
+public:
+    ScopedTimer() = default;
+    explicit ScopedTimer(std::shared_ptr<Timer> timer) : timer_(std::move(timer)) {}
+    ~ScopedTimer() { cancel(); }
+    ScopedTimer(ScopedTimer&&) noexcept = default;
+    ScopedTimer& operator=(ScopedTimer&& other) noexcept {
+        if (this != &other) {
+            cancel();
+            timer_ = std::move(other.timer_);
+        }
+        return *this;
+    }
+    ScopedTimer(const ScopedTimer&) = delete;
+    ScopedTimer& operator=(const ScopedTimer&) = delete;
+
+    void cancel() {
+        if (timer_) timer_->cancel();
+        timer_.reset();
+    }
+    bool isValid() const { return timer_ && timer_->isValid(); }
+    const std::shared_ptr<Timer>& timer() const { return timer_; }
+
+private:
+    std::shared_ptr<Timer> timer_;
 };
 
 }  // namespace velmo::platform

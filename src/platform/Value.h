@@ -10,6 +10,7 @@
 // change the copy and wrap it again.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -34,7 +35,7 @@ struct Date {
 };
 
 class Value {
-public:
+  public:
     enum class Type { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary };
 
     Value() = default;
@@ -44,6 +45,9 @@ public:
     Value(long i) : v_(static_cast<std::int64_t>(i)) {}
     Value(long long i) : v_(static_cast<std::int64_t>(i)) {}
     Value(unsigned i) : v_(static_cast<std::int64_t>(i)) {}
+    // Sizes and other unsigned counts; values above the integer range are clamped.
+    Value(unsigned long i) : v_(clampUnsigned(i)) {}
+    Value(unsigned long long i) : v_(clampUnsigned(i)) {}
     Value(double d) : v_(d) {}
     Value(const char* s) : v_(std::string(s)) {}
     Value(std::string_view s) : v_(std::string(s)) {}
@@ -99,12 +103,20 @@ public:
     // Number of elements of an array or entries of a dictionary, otherwise 0.
     std::size_t size() const;
 
+    // Deep equality. Integers and reals compare by numeric value (1 == 1.0), as
+    // the phone platform's numbers do; a boolean equals only a boolean.
+    // Dictionaries compare by their entries, whatever the order.
     bool operator==(const Value& other) const;
     bool operator!=(const Value& other) const { return !(*this == other); }
 
     static const Value& null();
 
-private:
+  private:
+    static std::int64_t clampUnsigned(unsigned long long i) {
+        constexpr auto kMax = static_cast<unsigned long long>(INT64_MAX);
+        return static_cast<std::int64_t>(i > kMax ? kMax : i);
+    }
+
     using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string,
                                  std::shared_ptr<const Bytes>, Date, std::shared_ptr<const Array>,
                                  std::shared_ptr<const Dictionary>>;
@@ -115,7 +127,7 @@ private:
 // value of a key keeps the key's place; this order is the "enumeration
 // order" of the application and the order in which JSON is written.
 class Dictionary {
-public:
+  public:
     using Entry = std::pair<std::string, Value>;
 
     Dictionary() = default;
@@ -141,14 +153,25 @@ public:
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
+    // Equal when both hold the same keys with equal values, whatever the order.
     bool operator==(const Dictionary& other) const;
 
-private:
+  private:
+    // Lets the index be searched with a string_view without building a string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 // Shorthand for building arrays inline: makeArray({"a", 1, true}).
-inline Value makeArray(std::initializer_list<Value> values) { return Value(Array(values)); }
+inline Value makeArray(std::initializer_list<Value> values) {
+    return Value(Array(values));
+}
 
 }  // namespace velmo

@@ -32,10 +32,12 @@ class WebView;
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
-    virtual bool shouldStartLoad(WebView&, const std::string& url, NavigationType) { return true; }
+    virtual bool shouldStartLoad(WebView&, const std::string& /*url*/, NavigationType) {
+        return true;
+    }
     virtual void didStartLoad(WebView&) {}
     virtual void didFinishLoad(WebView&) {}
-    virtual void didFailLoad(WebView&, const std::string& errorDescription) {}
+    virtual void didFailLoad(WebView&, const std::string& /*errorDescription*/) {}
 };
 
 using ScriptCompletion = std::function<void(const std::string& result)>;

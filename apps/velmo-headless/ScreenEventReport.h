@@ -1,0 +1,16 @@
+#pragma once
+
+// Turns a recorded change of the screen model into a runner event.
+
+#include <string>
+#include <utility>
+
+#include "platform/Value.h"
+#include "platform/headless/HeadlessScreenHost.h"
+
+namespace velmo::runner {
+
+// The event name ("pushed", "alert", ...) and its fields.
+std::pair<std::string, Dictionary> describeScreenEvent(const platform::ScreenEvent& event);
+
+}  // namespace velmo::runner

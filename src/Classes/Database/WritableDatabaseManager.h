@@ -1,0 +1,56 @@
+#pragma once
+
+// The content database: a database manager that creates its file and tables
+// when needed, imports every content row of a freshly downloaded
+// configuration database in one transaction, and writes through a serial
+// queue with a connection of its own. Lists read through the base
+// connection on the main thread; the file is in write-ahead-log mode, so
+// they keep seeing the previous rows while a write runs.
+//
+// Saving streamed content items (saveContentItems) is added with the
+// content item model; it writes through queue() in one deferred transaction.
+
+#include <memory>
+#include <string>
+
+#include "qxkernel/Database/QXDatabaseManager.h"
+#include "qxkernel/Database/SQLDatabaseQueue.h"
+
+namespace velmo {
+
+class WritableDatabaseManager : public QXDatabaseManager {
+public:
+    // The file of that name with the type "db" in the documents directory;
+    // none when the file cannot be created or the tables cannot be made.
+    static std::shared_ptr<WritableDatabaseManager> initWithName(const std::string& name);
+    // The writer's connection options may be given (a shorter busy timeout
+    // for tests and tools).
+    static std::shared_ptr<WritableDatabaseManager> initWithPath(
+        const std::string& path, const SQLConnectionOptions& writerOptions = {});
+
+    WritableDatabaseManager(Passkey, std::string path);
+    ~WritableDatabaseManager() override;
+
+    // Replaces every content row by those of the source (the configuration
+    // database); false when anything failed, and then the previous rows stay.
+    bool importDataFromDatabase(const QXDatabaseManager& source);
+
+    // The content database has no configuration row.
+    bool isValid() override { return isContentItemsValid(); }
+
+    // Creates (when needed) the file of that name in the documents directory
+    // (or at that path), checks that it is a database, switches it to
+    // write-ahead logging and closes it again.
+    static bool createDatabase(const std::string& name);
+    static bool createDatabaseAtPath(const std::string& path);
+    bool createTables();
+
+    // The writer queue. Throws std::logic_error("Queue cannot be nil") when
+    // there is none (a programming error).
+    SQLDatabaseQueue& queue();
+
+private:
+    std::shared_ptr<SQLDatabaseQueue> queue_;
+};
+
+}  // namespace velmo

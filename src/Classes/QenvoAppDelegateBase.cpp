@@ -1,0 +1,291 @@
+#include "Classes/QenvoAppDelegateBase.h"
+
+#include "Classes/Database/WritableDatabaseManager.h"
+#include "Classes/LoadingViewController.h"
+#include "Classes/QXAppAlerts.h"
+#include "Classes/QXNavigationController.h"
+#include "Classes/Settings/PreferenceKeys.h"
+#include "Classes/iTunesConnector.h"
+#include "ads/QenvoAdConfigurationManager.h"
+#include "ads/QenvoAdView.h"
+#include "bridge/QXB.h"
+#include "bridge/QXBManager.h"
+#include "bridge/QXBVideoHelper.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "qxkernel/Database/QXDatabaseManager.h"
+#include "qxkernel/Metrics/QXMetrics.h"
+#include "qxkernel/Utility/QXConfigManager.h"
+#include "qxkernel/Utility/QXConfigSections.h"
+#include "sharing/EmailMeUserDefaults.h"
+#include "sharing/InstapaperUserDefaults.h"
+#include "sharing/PocketUserDefaults.h"
+#include "viewer/AdCommandSet.h"
+#include "viewer/BaseCommandSet.h"
+
+namespace velmo {
+
+namespace {
+
+std::mutex sharedLock;
+std::shared_ptr<QenvoAppDelegateBase>& sharedDelegate() {
+    static std::shared_ptr<QenvoAppDelegateBase> delegate;
+    return delegate;
+}
+
+}  // namespace
+
+// ---- The shared delegate ----
+
+std::shared_ptr<QenvoAppDelegateBase> QenvoAppDelegateBase::shared() {
+    std::lock_guard guard(sharedLock);
+    return sharedDelegate();
+}
+
+void QenvoAppDelegateBase::setShared(std::shared_ptr<QenvoAppDelegateBase> delegate) {
+    std::lock_guard guard(sharedLock);
+    sharedDelegate() = std::move(delegate);
+}
+
+void QenvoAppDelegateBase::resetForTesting() {
+    std::shared_ptr<QenvoAppDelegateBase> previous;
+    {
+        std::lock_guard guard(sharedLock);
+        previous.swap(sharedDelegate());
+    }
+    // `previous` is released here, outside the lock.
+}
+
+// ---- Construction ----
+
+QenvoAppDelegateBase::QenvoAppDelegateBase() {
+    configDatabaseName_ = platform::current().bundle().infoString("CFBundleName");
+    contentDatabaseName_ = "content" + configDatabaseName_;
+    // The phone's ambient audio category has no counterpart here: sounds
+    // always mix with other audio on the desktop.
+}
+
+QenvoAppDelegateBase::~QenvoAppDelegateBase() {
+    if (reviewPromptTimer_)
+        reviewPromptTimer_->cancel();
+    if (configDatabase_)
+        configDatabase_->cancelUpdate();
+    if (loadingAd_)
+        loadingAd_->delegate.reset();
+}
+
+// ---- Launching flags (guarded by the delegate's own lock) ----
+
+bool QenvoAppDelegateBase::applicationIsLaunching() const {
+    std::lock_guard guard(launchLock_);
+    return applicationIsLaunching_;
+}
+
+void QenvoAppDelegateBase::setApplicationIsLaunching(bool launching) {
+    std::lock_guard guard(launchLock_);
+    applicationIsLaunching_ = launching;
+    if (launching)
+        notificationsSuspended_ = true;
+}
+
+bool QenvoAppDelegateBase::notificationsSuspended() const {
+    std::lock_guard guard(launchLock_);
+    return notificationsSuspended_;
+}
+
+void QenvoAppDelegateBase::setNotificationsSuspended(bool suspended) {
+    std::lock_guard guard(launchLock_);
+    notificationsSuspended_ = suspended;
+}
+
+// ---- Start, first run-loop turn ----
+
+bool QenvoAppDelegateBase::applicationDidFinishLaunching(const Dictionary& launchOptions) {
+    launchOptions_ = launchOptions;
+    launchApplication();
+    return true;
+}
+
+void QenvoAppDelegateBase::launchApplication() {
+    auto& preferences = platform::current().preferences();
+    preferences.removeObjectForKey(prefs::kWebDatabaseDirectory);
+    preferences.removeObjectForKey(prefs::kWebKitLocalStoragePath);
+
+    setApplicationIsLaunching(true);
+    databaseIsUpdated_ = false;
+    databaseNeedsUpdateAfterEnteringForeground_ = false;
+    if (reviewPromptTimer_)
+        reviewPromptTimer_->cancel();
+    reviewPromptTimer_.reset();
+
+    iTunesConnector_ = iTunesConnector::connector();
+    showAppLaunchAd_ = false;
+    loadingAdBlackViewShown_ = false;
+
+    preferences.registerDefaults(Dictionary{{std::string(prefs::kApplicationVersion), Value("")}});
+    if (!preferences.hasStoredValue(prefs::kFirstRunTimestamp)) {
+        preferences.setObject(prefs::kFirstRunTimestamp, Value(platform::mainLoop().now()));
+    }
+
+    EmailMeUserDefaults::registerDefaultValues();
+    InstapaperUserDefaults::registerDefaultValues();
+    PocketUserDefaults::registerDefaultValues();
+
+    QXBVideoHelper::setVideoPlayerClassName("QXVideoViewController");
+
+    loadConfigurationDatabase(false);
+    if (!QXConfigManager::containsKey(config::kConfigDatabase)) {
+        // The working copy carries no usable configuration: start again from
+        // the shipped one.
+        loadConfigurationDatabase(true);
+    }
+
+    configureAdvertising();
+
+    QXB::initialize();
+    QXBManager::registerCommandSet(AdCommandSet());
+    QXBManager::registerCommandSet(BaseCommandSet());
+
+    refreshingDatabase_ = false;
+    quickStartupStage();
+    putLoadingViewOnScreen();
+
+    std::weak_ptr<QenvoAppDelegateBase> weakSelf = weak_from_this();
+    platform::mainLoop().post([weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->startLaunching();
+    });
+}
+
+void QenvoAppDelegateBase::configureAdvertising() {
+    Value advertising = QXConfigManager::configForKey(config::kAdvertising);
+    if (advertising.isNull())
+        return;
+    QenvoAdConfigurationManager::configureWithDictionary(
+        Dictionary{{std::string(config::kAdvertising), advertising}});
+}
+
+// ---- Start, second and third turns ----
+
+void QenvoAppDelegateBase::startLaunching() {
+    configureReachabilityHost();
+    configureLaunchAd();
+    preliminaryStartupStage();
+
+    std::weak_ptr<QenvoAppDelegateBase> weakSelf = weak_from_this();
+    platform::mainLoop().post([weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->finishLaunching();
+    });
+}
+
+void QenvoAppDelegateBase::configureReachabilityHost() {
+    auto reachability = QXConfigManager::dictionaryForKey(config::kReachability);
+    if (!reachability)
+        return;
+    reachabilityHostName_ = reachability->get(config::kTestHost).stringOr("");
+}
+
+void QenvoAppDelegateBase::finishLaunching() {
+    QXMetrics::instance();
+
+    auto& preferences = platform::current().preferences();
+    if (internetConnectionStatus() != 0 &&
+        !preferences.hasStoredValue(prefs::kConversionInstallTimestamp)) {
+        preferences.setObject(prefs::kConversionInstallTimestamp,
+                              Value(platform::mainLoop().now()));
+    }
+    // Nothing listens to the monitor's changes: the status is asked for
+    // whenever it is needed.
+    networkMonitorActive_ = true;
+
+    if (updateCoreDatabase(false)) {
+        databaseIsUpdated_ = true;
+        checkForReviewPrompt();
+        finalStartupStage();
+        setApplicationIsLaunching(false);
+    }
+    // Otherwise the start goes on when the download completes.
+}
+
+int QenvoAppDelegateBase::internetConnectionStatus() {
+    networkMonitorActive_ = true;
+    return platform::current().network().isReachable(reachabilityHostName_) ? 1 : 0;
+}
+
+void QenvoAppDelegateBase::checkForReviewPrompt() {
+    // The review prompt reads its "Review" section when it is built; until
+    // then there is nothing to check.
+}
+
+void QenvoAppDelegateBase::registerForRemoteNotificationTypes(int typeMask) {
+    requestedRemoteNotificationTypes_ = typeMask;
+    platform::log("Registering for remote notifications of types " + std::to_string(typeMask));
+}
+
+// ---- Leaving and returning to the foreground ----
+
+void QenvoAppDelegateBase::applicationWillResignActive() {
+    applicationActive_ = false;
+    if (ftueNoNetworkAlert_) {
+        if (ftueNoNetworkAlert_->isVisible())
+            ftueNoNetworkAlert_->dismiss(0);
+        QXMetrics::shutdown();
+    }
+    platform::current().preferences().synchronize();
+}
+
+void QenvoAppDelegateBase::applicationDidEnterBackground() {
+    if (loadingViewController_ && navigationController_ &&
+        navigationController_->presentedViewController() == loadingViewController_) {
+        cancelCoreDatabaseUpdate();
+    }
+    platform::current().preferences().synchronize();
+}
+
+void QenvoAppDelegateBase::applicationWillEnterForeground() {
+    networkMonitorActive_ = false;
+    QXMetrics::shutdown();
+    QXMetrics::resetSession();
+    QXMetrics::instance();
+    ftueNoNetworkAlert_.reset();
+
+    bool databasesValid = configDatabase_ && configDatabase_->isValid() && contentDatabase_ &&
+                          contentDatabase_->isValid();
+    if (databasesValid && !databaseUpdateIsNecessary()) {
+        if (QXAppAlerts::sharedInstance().prepareAppAlert() == QXAppAlerts::kOrdinary) {
+            QXAppAlerts::sharedInstance().showAppAlert();
+        }
+    } else {
+        databaseNeedsUpdateAfterEnteringForeground_ = true;
+    }
+
+    if (loadingViewController_ && loadingViewController_->presentingViewController()) {
+        updateDBAfterEnteringForeground();
+    }
+    networkMonitorActive_ = true;
+}
+
+void QenvoAppDelegateBase::applicationDidBecomeActive() {
+    applicationActive_ = true;
+}
+
+void QenvoAppDelegateBase::applicationWillTerminate() {
+    platform::current().preferences().synchronize();
+    QXMetrics::shutdown();
+}
+
+void QenvoAppDelegateBase::applicationDidReceiveRemoteNotification(const Dictionary& userInfo) {
+    launchOptions_ =
+        Dictionary{{std::string(kRemoteNotificationLaunchOptionsKey), Value(userInfo)}};
+}
+
+bool QenvoAppDelegateBase::applicationOpenURL(const std::string& /*url*/) {
+    // Only the Facebook login answers URLs, and it is not part of this build.
+    return false;
+}
+
+void QenvoAppDelegateBase::applicationDidRegisterForRemoteNotifications(
+    const Bytes& /*deviceToken*/) {}
+
+}  // namespace velmo

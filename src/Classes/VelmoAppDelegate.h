@@ -1,0 +1,60 @@
+#pragma once
+
+// The application's own delegate: first-run flags, the application's stored
+// preferences, the main screen, the first-use screens, the offline notices
+// and the push-notification entry points, on top of QenvoAppDelegateBase.
+
+#include <memory>
+
+#include "Classes/QenvoAppDelegateBase.h"
+
+namespace velmo {
+
+class VelmoViewController;
+
+class VelmoAppDelegate : public QenvoAppDelegateBase {
+  public:
+    // Makes the delegate and installs it as the shared application's delegate.
+    static std::shared_ptr<VelmoAppDelegate> create();
+    // The shared delegate when it is a VelmoAppDelegate, none otherwise.
+    static std::shared_ptr<VelmoAppDelegate> sharedVelmo();
+
+    bool applicationDidFinishLaunching(const Dictionary& launchOptions) override;
+    void applicationDidReceiveRemoteNotification(const Dictionary& userInfo) override;
+    void applicationDidRegisterForRemoteNotifications(const Bytes& deviceToken) override;
+    void setNotificationsSuspended(bool suspended) override;
+
+    std::shared_ptr<VelmoViewController> velmoViewController() const {
+        return velmoViewController_;
+    }
+    bool canShowLoadingScreenAd() const { return canShowLoadingScreenAd_; }
+    bool showAlertForPushNotification() const { return showAlertForPushNotification_; }
+
+    void databaseUpdateHasReceivedBytes(std::int64_t received, std::int64_t expected) override;
+    void databaseUpdateDidFinishWithError(const std::optional<QXError>& error) override;
+
+  protected:
+    VelmoAppDelegate() = default;
+
+    void quickStartupStage() override;
+    void preliminaryStartupStage() override;
+    void finalStartupStage() override;
+    std::shared_ptr<LoadingViewController> newLoadingViewController() override;
+    void configureLaunchAd() override;
+    void showMainScreen() override;
+    void databaseDownloadComplete(const std::optional<QXError>& error) override;
+    void refreshDatabaseCompletedWithError(const std::optional<QXError>& error) override;
+
+    void ensureRootViewController();
+    void finishStartup();
+    void showMainScreenIfReady();
+
+  private:
+    void storeFirstRunFlags();
+
+    std::shared_ptr<VelmoViewController> velmoViewController_;
+    bool canShowLoadingScreenAd_ = false;
+    bool showAlertForPushNotification_ = true;
+};
+
+}  // namespace velmo

@@ -1,0 +1,36 @@
+#include "platform/Platform.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmo::platform {
+
+namespace {
+// The installed platform: the one process-wide object of this layer. Backends
+// install and uninstall it; tests get a fresh one per test.
+std::atomic<Platform*> installed{nullptr};
+}  // namespace
+
+Platform::~Platform() {
+    Platform* self = this;
+    installed.compare_exchange_strong(self, nullptr);
+}
+
+Platform& Platform::current() {
+    Platform* platform = installed.load();
+    if (!platform) {
+        std::fputs(
+            "velmo: no platform is installed; a backend (or the HeadlessTest fixture) must "
+            "build one before the core runs\n",
+            stderr);
+        std::abort();
+    }
+    return *platform;
+}
+
+bool Platform::isInstalled() { return installed.load() != nullptr; }
+
+void Platform::install(Platform* platform) { installed = platform; }
+
+}  // namespace velmo::platform

@@ -1,0 +1,69 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <algorithm>
+
+namespace velmo::platform {
+
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
+    auto loop = std::make_unique<HeadlessRunLoop>(options_.startDate);
+    loop_ = loop.get();
+    runLoop_ = std::move(loop);
+
+    directories_ = std::make_unique<Directories>(options_.dataDirectory);
+    preferences_ = std::make_unique<Preferences>(directories_->preferencesFile());
+    bundle_ = std::make_unique<Bundle>(options_.bundleDirectory);
+    http_ = std::make_unique<HttpClient>(*runLoop_);
+
+    auto monitor = std::make_unique<HeadlessNetworkMonitor>();
+    monitor_ = monitor.get();
+    network_ = std::move(monitor);
+
+    device_ = options_.device;
+
+    auto host = std::make_unique<HeadlessScreenHost>(window_);
+    host_ = host.get();
+    screenHost_ = std::move(host);
+
+    setOffline(options_.offline);
+    install(this);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    // Shut down while still installed: what the requests, timers, queued
+    // tasks and screens hold may reach for the platform as it goes. The base
+    // class uninstalls the platform before its parts are destroyed.
+    window_.setRootViewController(nullptr);
+    loop_->discardPending();
+    http_.reset();  // joins the request threads
+    loop_->discardPending();
+}
+
+std::shared_ptr<WebView> HeadlessPlatform::makeWebView() {
+    auto view = std::make_shared<HeadlessWebView>(*loop_);
+    std::erase_if(webViews_, [](const auto& weak) { return weak.expired(); });
+    webViews_.push_back(view);
+    return view;
+}
+
+std::vector<std::shared_ptr<HeadlessWebView>> HeadlessPlatform::webViews() {
+    std::vector<std::shared_ptr<HeadlessWebView>> alive;
+    for (const auto& weak : webViews_) {
+        if (auto view = weak.lock()) alive.push_back(std::move(view));
+    }
+    return alive;
+}
+
+std::shared_ptr<HeadlessWebView> HeadlessPlatform::lastWebView() {
+    for (auto it = webViews_.rbegin(); it != webViews_.rend(); ++it) {
+        if (auto view = it->lock()) return view;
+    }
+    return nullptr;
+}
+
+void HeadlessPlatform::setOffline(bool offline) {
+    options_.offline = offline;
+    monitor_->setReachable(!offline);
+    http_->setOffline(offline);
+}
+
+}  // namespace velmo::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+// The headless platform: a virtual-clock run loop, a recording screen host,
+// recording web views, a network monitor under the test's control and the
+// real preferences, bundle, directories and HTTP client. It installs itself
+// as Platform::current() when built and uninstalls itself when destroyed, so
+// keep exactly one alive at a time (the HeadlessTest fixture does).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessNetworkMonitor.h"
+#include "platform/headless/HeadlessRunLoop.h"
+#include "platform/headless/HeadlessScreenHost.h"
+#include "platform/headless/HeadlessWebView.h"
+
+namespace velmo::platform {
+
+struct HeadlessOptions {
+    // Per-run data: Documents, Library/Caches, Library/Preferences. Required.
+    std::string dataDirectory;
+    // The shipped bundle ("Info.plist" and the resources).
+    std::string bundleDirectory = VELMO_SOURCE_DIR "/resources";
+    // Where the virtual clock starts (seconds since 1970).
+    double startDate = HeadlessRunLoop::kDefaultStartDate;
+    Device device = Device::phone();
+    // No network: every host unreachable and every HTTP request failing at
+    // once with NotConnected.
+    bool offline = false;
+};
+
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(HeadlessOptions options);
+    ~HeadlessPlatform() override;
+
+    std::shared_ptr<WebView> makeWebView() override;
+
+    HeadlessRunLoop& loop() { return *loop_; }
+    HeadlessScreenHost& host() { return *host_; }
+    HeadlessNetworkMonitor& networkMonitor() { return *monitor_; }
+    const HeadlessOptions& options() const { return options_; }
+
+    // The web views made so far that are still alive, oldest first.
+    std::vector<std::shared_ptr<HeadlessWebView>> webViews();
+    // The newest web view still alive, or null.
+    std::shared_ptr<HeadlessWebView> lastWebView();
+
+    // Switches the whole network off or on (monitor and HTTP client).
+    void setOffline(bool offline);
+
+private:
+    HeadlessOptions options_;
+    HeadlessRunLoop* loop_;
+    HeadlessScreenHost* host_;
+    HeadlessNetworkMonitor* monitor_;
+    std::vector<std::weak_ptr<HeadlessWebView>> webViews_;
+};
+
+}  // namespace velmo::platform

@@ -1,0 +1,113 @@
+#include "qxkernel/Utility/QXConfigManager.h"
+
+#include <mutex>
+#include <string>
+
+#include "platform/PropertyList.h"
+#include "qxkernel/Database/QXDatabaseManager.h"
+#include "qxkernel/Utility/QXCollectionUtility.h"
+#include "qxkernel/Utility/QXLogger.h"
+
+namespace velmo {
+
+namespace {
+
+// The class-wide lock and the store it guards. The store is never changed in
+// place: a new dictionary replaces it, so snapshots already handed out stay
+// as they were.
+struct Store {
+    std::mutex lock;
+    std::shared_ptr<const Dictionary> contents = std::make_shared<const Dictionary>();
+};
+
+Store& store() {
+    static Store instance;
+    return instance;
+}
+
+std::shared_ptr<const Dictionary> snapshot() {
+    std::lock_guard guard(store().lock);
+    return store().contents;
+}
+
+}  // namespace
+
+bool QXConfigManager::configureWithData(const Bytes& data, bool mergeWithExistingConfiguration) {
+    std::optional<Value> parsed = plist::parse(data);
+    if (!parsed) {
+        QX_LOG_WARNING("The configuration data is not a property list");
+        return false;
+    }
+    return configureWithDictionary(*parsed, mergeWithExistingConfiguration);
+}
+
+bool QXConfigManager::configureWithDictionary(const Value& dictionary,
+                                              bool mergeWithExistingConfiguration) {
+    const Dictionary* contents = dictionary.dictionary();
+    if (!contents) {
+        if (!dictionary.isNull()) {
+            QX_LOG_WARNING("The configuration's top level is not a dictionary");
+        }
+        return false;
+    }
+    return configureWithDictionary(*contents, mergeWithExistingConfiguration);
+}
+
+bool QXConfigManager::configureWithDictionary(const Dictionary& dictionary,
+                                              bool mergeWithExistingConfiguration) {
+    std::lock_guard guard(store().lock);
+    if (mergeWithExistingConfiguration) {
+        store().contents = std::make_shared<const Dictionary>(
+            QXCollectionUtility::deepMergeDictionary(*store().contents, dictionary));
+    } else {
+        store().contents = std::make_shared<const Dictionary>(dictionary);
+    }
+    return true;
+}
+
+bool QXConfigManager::configureWithDatabase(QXDatabaseManager& database,
+                                            bool mergeWithExistingConfiguration) {
+    std::optional<Bytes> data = database.retrieveConfiguration();
+    if (!data) {
+        return false;
+    }
+    return configureWithData(*data, mergeWithExistingConfiguration);
+}
+
+bool QXConfigManager::persistToDatabase(QXDatabaseManager& database) {
+    std::shared_ptr<const Dictionary> contents = snapshot();
+    if (contents->empty()) {
+        return false;
+    }
+    std::string xml = plist::toXml(Value(contents));
+    if (xml.empty()) {
+        QX_LOG_ERROR("The configuration could not be serialised");
+        return false;
+    }
+    return database.persistConfiguration(Bytes(xml.begin(), xml.end()));
+}
+
+Value QXConfigManager::configForKey(std::string_view section) {
+    std::shared_ptr<const Dictionary> contents = snapshot();
+    const Value* value = contents->find(section);
+    return value ? *value : Value();
+}
+
+std::shared_ptr<const Dictionary> QXConfigManager::dictionaryForKey(std::string_view section) {
+    return configForKey(section).sharedDictionary();
+}
+
+std::shared_ptr<const Dictionary> QXConfigManager::configuration() {
+    return snapshot();
+}
+
+bool QXConfigManager::containsKey(std::string_view section) {
+    return snapshot()->contains(section);
+}
+
+void QXConfigManager::resetForTesting() {
+    std::lock_guard guard(store().lock);
+    store().contents = std::make_shared<const Dictionary>();
+}
+
+}  // namespace velmo

@@ -1,0 +1,21 @@
+#include "sharing/EmailMeUserDefaults.h"
+
+#include "Classes/Settings/PreferenceKeys.h"
+#include "platform/Platform.h"
+
+namespace velmo {
+
+void EmailMeUserDefaults::registerDefaultValues() {
+    platform::current().preferences().registerDefaults(
+        Dictionary{{std::string(prefs::kEmailMeAddress), Value("")}});
+}
+
+std::string EmailMeUserDefaults::emailMeAddress() {
+    return platform::current().preferences().stringForKey(prefs::kEmailMeAddress).value_or("");
+}
+
+void EmailMeUserDefaults::setEmailMeAddress(const std::string& address) {
+    platform::current().preferences().setObject(prefs::kEmailMeAddress, Value(address));
+}
+
+}  // namespace velmo

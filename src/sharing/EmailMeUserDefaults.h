@@ -1,0 +1,20 @@
+#pragma once
+
+// The mail-to-me service's stored preference: the reader's own address.
+
+#include <string>
+
+namespace velmo {
+
+class EmailMeUserDefaults {
+  public:
+    EmailMeUserDefaults() = delete;
+
+    // Registers "emailMeAddress" = "" (a fallback, never stored).
+    static void registerDefaultValues();
+
+    static std::string emailMeAddress();
+    static void setEmailMeAddress(const std::string& address);
+};
+
+}  // namespace velmo

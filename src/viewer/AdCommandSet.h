@@ -1,0 +1,12 @@
+#pragma once
+
+// The application's replacements for the bridge's Facebook and photo-upload
+// commands, registered at start-up. (The commands themselves come later.)
+
+#include "bridge/QXBCommandSet.h"
+
+namespace velmo {
+
+class AdCommandSet : public QXBCommandSet {};
+
+}  // namespace velmo

@@ -1,0 +1,43 @@
+#pragma once
+
+// Shared pieces of the HTTP client tests: a client on a headless loop and
+// server handlers that tell the test what arrived.
+
+#include <httplib.h>
+
+#include <string>
+
+#include "platform/Http.h"
+#include "platform/headless/HeadlessRunLoop.h"
+#include "support/LocalServer.h"
+
+namespace velmo::testing {
+
+// Answers "METHOD|Content-Type|body" of the request it got.
+inline void echoRequest(const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" + req.body,
+                    "text/plain");
+}
+
+// A body of the given size whose bytes are not all alike.
+inline std::string patternBody(std::size_t size) {
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        body[i] = static_cast<char>('a' + i % 26);
+    }
+    return body;
+}
+
+// A client for synchronous requests; its loop is never run.
+struct SyncClient {
+    platform::HeadlessRunLoop loop;
+    platform::HttpClient client{loop};
+
+    platform::HttpResult get(const std::string& url) {
+        platform::HttpRequest request;
+        request.url = url;
+        return client.send(request);
+    }
+};
+
+}  // namespace velmo::testing

@@ -1,0 +1,78 @@
+#pragma once
+
+// Starts the built sample backend and headless runner for a test: the
+// backend on a free port, the runner with a script of commands, its events
+// parsed from its JSON lines.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "platform/Value.h"
+
+namespace velmo::testing {
+
+inline constexpr std::chrono::seconds kProcessTimeout{120};
+
+std::string binPath(std::string_view name);
+
+// A directory of its own for the test, removed afterwards.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// velmo-backend on a free port (it names the port on its first line).
+class SampleBackend {
+public:
+    explicit SampleBackend(const std::vector<std::string>& arguments = {});
+    bool running() const { return port_ > 0; }
+    int port() const { return port_; }
+    std::string url(std::string_view path = "") const;
+    // Reads the backend's log until a line holds the fragment; false when
+    // none does within the time.
+    bool waitForLine(std::string_view fragment, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Stops the backend and answers every line it logged after the first.
+    std::vector<std::string> stopAndReadLog();
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+    int port_ = -1;
+    std::vector<std::string> log_;
+};
+
+struct RunnerRun {
+    int exitStatus = -1;
+    std::vector<std::string> lines;  // as written
+    std::vector<Value> events;       // the lines that parsed
+    bool finished = false;           // the output ended before the time-out
+
+    // The events with that "event" name, in order.
+    std::vector<Dictionary> named(std::string_view event) const;
+    // Index of the first event with that name for which `match` holds; -1 when none.
+    int indexOf(std::string_view event, const std::function<bool(const Dictionary&)>& match = {}) const;
+    // The last "state" event (empty when none).
+    Dictionary lastState() const;
+    // Every line, for failure messages.
+    std::string transcript() const;
+};
+
+// Runs velmo-headless with the arguments, feeds it the commands (one JSON
+// object per line) and collects its output until it exits.
+RunnerRun runRunner(const std::vector<std::string>& arguments, const std::vector<std::string>& commands);
+
+// Class names of an array value.
+std::vector<std::string> stringsOf(const Value& array);
+
+}  // namespace velmo::testing

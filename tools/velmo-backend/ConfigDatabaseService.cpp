@@ -1,0 +1,126 @@
+#include "ConfigDatabaseService.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "Gzip.h"
+#include "RequestLog.h"
+
+namespace velmo::backend {
+namespace {
+
+constexpr const char* kGarbage =
+    "This is the sample backend's garbage switch: these bytes are not a SQLite database.\n";
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(bytes).str();
+}
+
+}  // namespace
+
+ConfigDatabaseService::ConfigDatabaseService(const ServiceContext& context)
+    : context_(context),
+      file_((std::filesystem::path(context.bundleDirectory) / "Velmo.db").string()),
+      initialFile_(file_) {}
+
+std::string ConfigDatabaseService::summary() const {
+    return std::string("the configuration database: GET ") + kPlainPath + " (as it is) and " + kGzipPath +
+           " (gzip-compressed)";
+}
+
+std::vector<SwitchInfo> ConfigDatabaseService::switches() const {
+    auto all = FaultSwitches::switches();
+    all.push_back({"db", true, "db=PATH       serve this file instead of the bundle's Velmo.db"});
+    all.push_back({"file", true, "file=PATH     the same as db=PATH"});
+    return all;
+}
+
+void ConfigDatabaseService::mount(httplib::Server& server) {
+    server.Get(kPlainPath, [this](const httplib::Request& request, httplib::Response& response) {
+        serve(Encoding::Plain, request, response);
+    });
+    server.Get(kGzipPath, [this](const httplib::Request& request, httplib::Response& response) {
+        serve(Encoding::Gzip, request, response);
+    });
+}
+
+std::optional<std::string> ConfigDatabaseService::applySwitch(const std::string& key, const std::string& value) {
+    if (key == "db" || key == "file") {
+        if (value.empty()) return key + " wants a path";
+        std::lock_guard lock(mutex_);
+        file_ = value;
+        return std::nullopt;
+    }
+    auto result = faults_.apply(key, value);
+    if (!result) return "unknown switch \"" + key + "\" for config";
+    if (!result->empty()) return result;
+    return std::nullopt;
+}
+
+void ConfigDatabaseService::keepAsInitial() {
+    faults_.keepAsInitial();
+    std::lock_guard lock(mutex_);
+    initialFile_ = file_;
+}
+
+void ConfigDatabaseService::reset() {
+    faults_.reset();
+    std::lock_guard lock(mutex_);
+    file_ = initialFile_;
+}
+
+nlohmann::json ConfigDatabaseService::describe() const {
+    auto out = faults_.describe();
+    out["file"] = file();
+    out["paths"] = {kPlainPath, kGzipPath};
+    return out;
+}
+
+std::string ConfigDatabaseService::file() const {
+    std::lock_guard lock(mutex_);
+    return file_;
+}
+
+std::optional<std::string> ConfigDatabaseService::load(const std::string& path, Encoding encoding) {
+    if (encoding == Encoding::Plain) return readFile(path);
+    std::error_code error;
+    auto modified = std::filesystem::last_write_time(path, error);
+    auto size = error ? 0 : std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    if (compressed_.path != path || compressed_.modified != modified || compressed_.size != size) {
+        auto bytes = readFile(path);
+        if (!bytes) return std::nullopt;
+        compressed_ = {path, modified, size, gzipCompress(*bytes)};
+    }
+    return compressed_.bytes;
+}
+
+void ConfigDatabaseService::serve(Encoding encoding, const httplib::Request& request, httplib::Response& response) {
+    FaultPlan plan = faults_.take();
+    std::string body;
+    if (plan.garbage) {
+        body = encoding == Encoding::Gzip ? gzipCompress(kGarbage) : kGarbage;
+    } else if (!plan.status) {
+        std::string path = file();
+        auto bytes = load(path, encoding);
+        if (!bytes) {
+            response.status = 404;
+            response.set_header(kNoteHeader, "cannot read " + path);
+            response.set_content("no configuration database at " + path + "\n", "text/plain");
+            return;
+        }
+        body = std::move(*bytes);
+    }
+    // The gzip form is a file of its own, not a transfer encoding: the reader
+    // inflates it itself after the download.
+    respond(plan, request, std::move(body),
+            encoding == Encoding::Gzip ? "application/gzip" : "application/octet-stream", response, context_);
+}
+
+}  // namespace velmo::backend

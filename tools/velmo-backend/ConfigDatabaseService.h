@@ -1,0 +1,52 @@
+#pragma once
+
+// The content-delivery address of the configuration database: the bundle's
+// "Velmo.db" as it is and gzip-compressed, at the paths the shipped
+// configuration names.
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "Faults.h"
+#include "Service.h"
+
+namespace velmo::backend {
+
+class ConfigDatabaseService : public Service {
+public:
+    static constexpr const char* kPlainPath = "/config/Velmo.db";
+    static constexpr const char* kGzipPath = "/config/Velmo.db.gz";
+
+    explicit ConfigDatabaseService(const ServiceContext& context);
+
+    std::string name() const override { return "config"; }
+    std::string summary() const override;
+    std::vector<SwitchInfo> switches() const override;
+    void mount(httplib::Server& server) override;
+    std::optional<std::string> applySwitch(const std::string& key, const std::string& value) override;
+    void keepAsInitial() override;
+    void reset() override;
+    nlohmann::json describe() const override;
+
+private:
+    enum class Encoding { Plain, Gzip };
+    void serve(Encoding encoding, const httplib::Request& request, httplib::Response& response);
+    std::string file() const;
+    // The file's bytes, gzip-compressed when asked; none when it cannot be read.
+    std::optional<std::string> load(const std::string& path, Encoding encoding);
+
+    ServiceContext context_;
+    FaultSwitches faults_;
+    mutable std::mutex mutex_;
+    std::string file_, initialFile_;
+    // The last compressed file, kept while it is unchanged on disk.
+    struct Compressed {
+        std::string path;
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+        std::string bytes;
+    } compressed_;
+};
+
+}  // namespace velmo::backend

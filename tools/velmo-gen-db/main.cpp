@@ -1,0 +1,79 @@
+// velmo-gen-db: writes a configuration database of any size with generated
+// content, for benchmarks and load tests. The configuration rows and the
+// feeds come from the same sources as the shipped database; the items are
+// generated deterministically from the seed.
+//
+//   velmo-gen-db --out PATH [--items N] [--seed N] [--config DIR]
+//
+// N items (default 20000) are spread over the feeds, on top of the fixed
+// sections. See docs/bundle.md.
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "Classes/Database/ConfigContent.h"
+#include "Classes/Database/ConfigDatabaseWriter.h"
+#include "Classes/Database/ConfigSourceFiles.h"
+#include "Classes/Database/SampleContentGenerator.h"
+
+namespace {
+
+int usage() {
+    std::fputs("usage: velmo-gen-db --out PATH [--items N] [--seed N] [--config DIR]\n", stderr);
+    return 2;
+}
+
+bool parseCount(std::string_view text, std::uint64_t& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string configDir = VELMO_SOURCE_DIR "/resources/config";
+    std::string out;
+    std::uint64_t items = 20000;
+    std::uint64_t seed = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        }
+        if (i + 1 >= argc) return usage();
+        const std::string_view value = argv[++i];
+        if (arg == "--config") {
+            configDir = value;
+        } else if (arg == "--out") {
+            out = value;
+        } else if (arg == "--items") {
+            if (!parseCount(value, items) || items > 10'000'000) return usage();
+        } else if (arg == "--seed") {
+            if (!parseCount(value, seed)) return usage();
+        } else {
+            return usage();
+        }
+    }
+    if (out.empty()) return usage();
+
+    using namespace velmo::configdb;
+    std::string error;
+    auto sources = loadConfigSources(configDir, &error);
+    if (!sources) {
+        std::fprintf(stderr, "velmo-gen-db: %s\n", error.c_str());
+        return 1;
+    }
+    fillWithSampleItems(sources->content, static_cast<std::size_t>(items), seed);
+    const auto rows = expandContent(sources->content, &error);
+    if (!rows || !writeConfigDatabase(out, *rows, sources->blobs, &error)) {
+        std::fprintf(stderr, "velmo-gen-db: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("velmo-gen-db: wrote %s (%zu items, %zu details, seed %llu)\n", out.c_str(),
+                rows->items.size(), rows->details.size(), static_cast<unsigned long long>(seed));
+    return 0;
+}
