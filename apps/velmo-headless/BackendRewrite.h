@@ -14,7 +14,7 @@ namespace velmo::runner {
 inline constexpr const char* kShippedBackend = "http://127.0.0.1:8780";
 
 class BackendRewrite {
-public:
+  public:
     // target: "http://127.0.0.1:PORT", without a trailing "/".
     explicit BackendRewrite(std::string target) : target_(std::move(target)) {}
 
@@ -22,7 +22,7 @@ public:
     // shipped backend's address.
     std::optional<std::string> rewrite(const std::string& url) const;
 
-private:
+  private:
     std::string target_;
 };
 

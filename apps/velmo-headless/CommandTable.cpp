@@ -14,7 +14,8 @@ const CommandHandler* CommandTable::find(const std::string& name) const {
 
 std::vector<std::string> CommandTable::names() const {
     std::vector<std::string> out;
-    for (const auto& [name, handler] : handlers_) out.push_back(name);
+    for (const auto& [name, handler] : handlers_)
+        out.push_back(name);
     return out;
 }
 
@@ -35,22 +36,27 @@ void runCommandLine(Runner& runner, const CommandTable& table, const std::string
         return;
     }
     Dictionary echo;
-    if (const Value* id = request->find("id")) echo.set("id", *id);
+    if (const Value* id = request->find("id"))
+        echo.set("id", *id);
     auto fail = [&](const std::string& message, Dictionary extra = {}) {
         Dictionary fields = echo;
         const Value& name = request->get("do");
-        if (!name.isNull()) fields.set("do", name);
+        if (!name.isNull())
+            fields.set("do", name);
         fields.set("message", message);
-        for (const auto& [key, value] : extra) fields.set(key, value);
+        for (const auto& [key, value] : extra)
+            fields.set(key, value);
         runner.events().emit("error", fields);
     };
 
     const std::string* name = request->get("do").string();
-    if (!name) return fail("a command needs a \"do\" member with the command's name");
+    if (!name)
+        return fail("a command needs a \"do\" member with the command's name");
     const CommandHandler* handler = table.find(*name);
     if (!handler) {
         Array known;
-        for (const auto& each : table.names()) known.emplace_back(each);
+        for (const auto& each : table.names())
+            known.emplace_back(each);
         return fail("unknown command", {{"known", Value(std::move(known))}});
     }
 
@@ -60,10 +66,12 @@ void runCommandLine(Runner& runner, const CommandTable& table, const std::string
     } catch (const std::exception& error) {
         result = CommandResult::fail(std::string("internal error: ") + error.what());
     }
-    if (result.error) return fail(*result.error);
+    if (result.error)
+        return fail(*result.error);
     Dictionary fields = echo;
     fields.set("do", *name);
-    for (const auto& [key, value] : result.fields) fields.set(key, value);
+    for (const auto& [key, value] : result.fields)
+        fields.set(key, value);
     runner.events().emit("done", fields);
 }
 

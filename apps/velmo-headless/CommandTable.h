@@ -30,12 +30,14 @@ struct CommandResult {
 using CommandHandler = std::function<CommandResult(Runner& runner, const Dictionary& request)>;
 
 class CommandTable {
-public:
-    void add(std::string name, CommandHandler handler) { handlers_[std::move(name)] = std::move(handler); }
+  public:
+    void add(std::string name, CommandHandler handler) {
+        handlers_[std::move(name)] = std::move(handler);
+    }
     const CommandHandler* find(const std::string& name) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, CommandHandler> handlers_;
 };
 
@@ -43,8 +45,8 @@ private:
 CommandTable makeCommandTable();
 
 // The groups, one per file.
-void addAppCommands(CommandTable& table);     // launch, background, foreground, push, open-url, quit
-void addClockCommands(CommandTable& table);   // advance, idle
+void addAppCommands(CommandTable& table);    // launch, background, foreground, push, open-url, quit
+void addClockCommands(CommandTable& table);  // advance, idle
 void addScreenCommands(CommandTable& table);  // alert, tap-row, page
 void addStateCommands(CommandTable& table);   // state
 

@@ -8,21 +8,25 @@
 namespace velmo::runner {
 namespace {
 
-CommandResult notLaunched() { return CommandResult::fail("the application has not been launched"); }
+CommandResult notLaunched() {
+    return CommandResult::fail("the application has not been launched");
+}
 
 CommandResult launch(Runner& runner, const Dictionary& request) {
     const Value& options = request.get("options");
     if (!options.isNull() && !options.isDictionary())
         return CommandResult::fail("\"options\" must be an object (the launch options)");
     Dictionary launchOptions = options.isDictionary() ? *options.dictionary() : Dictionary{};
-    if (!runner.launch(launchOptions)) return CommandResult::fail("the application is running already");
+    if (!runner.launch(launchOptions))
+        return CommandResult::fail("the application is running already");
     return CommandResult::done();
 }
 
 // The phone platform's order: resign active, then enter the background.
 CommandResult background(Runner& runner, const Dictionary&) {
     const auto& app = runner.app();
-    if (!app) return notLaunched();
+    if (!app)
+        return notLaunched();
     app->applicationWillResignActive();
     app->applicationDidEnterBackground();
     runner.runUntilIdle();
@@ -31,7 +35,8 @@ CommandResult background(Runner& runner, const Dictionary&) {
 
 CommandResult foreground(Runner& runner, const Dictionary&) {
     const auto& app = runner.app();
-    if (!app) return notLaunched();
+    if (!app)
+        return notLaunched();
     app->applicationWillEnterForeground();
     app->applicationDidBecomeActive();
     runner.runUntilIdle();
@@ -40,9 +45,11 @@ CommandResult foreground(Runner& runner, const Dictionary&) {
 
 CommandResult push(Runner& runner, const Dictionary& request) {
     const auto& app = runner.app();
-    if (!app) return notLaunched();
+    if (!app)
+        return notLaunched();
     const Dictionary* payload = request.get("payload").dictionary();
-    if (!payload) return CommandResult::fail("\"payload\" must be an object (the notification's payload)");
+    if (!payload)
+        return CommandResult::fail("\"payload\" must be an object (the notification's payload)");
     app->applicationDidReceiveRemoteNotification(*payload);
     runner.runUntilIdle();
     return CommandResult::done();
@@ -50,9 +57,11 @@ CommandResult push(Runner& runner, const Dictionary& request) {
 
 CommandResult openURL(Runner& runner, const Dictionary& request) {
     const auto& app = runner.app();
-    if (!app) return notLaunched();
+    if (!app)
+        return notLaunched();
     const std::string* url = request.get("url").string();
-    if (!url) return CommandResult::fail("\"url\" must be a string");
+    if (!url)
+        return CommandResult::fail("\"url\" must be a string");
     bool handled = app->applicationOpenURL(*url);
     runner.runUntilIdle();
     return CommandResult::done({{"handled", handled}});

@@ -10,10 +10,13 @@ namespace {
 
 CommandResult alert(Runner& runner, const Dictionary& request) {
     const std::string* button = request.get("button").string();
-    if (!button) return CommandResult::fail("\"button\" must be the caption of a button");
+    if (!button)
+        return CommandResult::fail("\"button\" must be the caption of a button");
     auto& host = runner.platform().host();
-    if (!host.currentAlert()) return CommandResult::fail("no alert is on screen");
-    if (!host.pressAlertButton(*button)) return CommandResult::fail("the alert has no button \"" + *button + "\"");
+    if (!host.currentAlert())
+        return CommandResult::fail("no alert is on screen");
+    if (!host.pressAlertButton(*button))
+        return CommandResult::fail("the alert has no button \"" + *button + "\"");
     runner.runUntilIdle();
     return CommandResult::done();
 }
@@ -21,10 +24,13 @@ CommandResult alert(Runner& runner, const Dictionary& request) {
 CommandResult tapRow(Runner& runner, const Dictionary& request) {
     const Value& row = request.get("row");
     const Value& section = request.get("section");
-    if (!row.isInteger()) return CommandResult::fail("\"row\" must be an integer");
-    if (!section.isNull() && !section.isInteger()) return CommandResult::fail("\"section\" must be an integer");
+    if (!row.isInteger())
+        return CommandResult::fail("\"row\" must be an integer");
+    if (!section.isNull() && !section.isInteger())
+        return CommandResult::fail("\"section\" must be an integer");
     auto& host = runner.platform().host();
-    if (!host.frontList()) return CommandResult::fail("the screen shows no list");
+    if (!host.frontList())
+        return CommandResult::fail("the screen shows no list");
     if (!host.tapRow(static_cast<int>(section.intValue()), static_cast<int>(row.intValue())))
         return CommandResult::fail("the list has no such row");
     runner.runUntilIdle();
@@ -34,9 +40,11 @@ CommandResult tapRow(Runner& runner, const Dictionary& request) {
 // The page navigates, so the application's should-start callback decides.
 CommandResult page(Runner& runner, const Dictionary& request) {
     const std::string* url = request.get("url").string();
-    if (!url) return CommandResult::fail("\"url\" must be a string");
+    if (!url)
+        return CommandResult::fail("\"url\" must be a string");
     auto view = frontWebView(runner.platform());
-    if (!view) return CommandResult::fail("the screen shows no web view");
+    if (!view)
+        return CommandResult::fail("the screen shows no web view");
     int id = runner.webViews().idOf(*view);
     bool allowed = view->navigate(*url);
     runner.runUntilIdle();

@@ -13,12 +13,12 @@
 namespace velmo::runner {
 
 class EventSink {
-public:
+  public:
     explicit EventSink(std::FILE* out) : out_(out) {}
 
     void emit(std::string_view event, const Dictionary& fields = {});
 
-private:
+  private:
     std::mutex mutex_;
     std::FILE* out_;
 };

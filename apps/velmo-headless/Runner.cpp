@@ -20,7 +20,8 @@ platform::HeadlessOptions platformOptions(const RunnerOptions& options) {
     out.dataDirectory = options.dataDirectory;
     out.bundleDirectory = options.bundleDirectory;
     out.startDate = options.startDate.value_or(realNow());
-    out.device = options.device == platform::Idiom::Tablet ? platform::Device::tablet() : platform::Device::phone();
+    out.device = options.device == platform::Idiom::Tablet ? platform::Device::tablet()
+                                                           : platform::Device::phone();
     out.offline = options.offline;
     return out;
 }
@@ -29,9 +30,12 @@ platform::HeadlessOptions platformOptions(const RunnerOptions& options) {
 
 Runner::Runner(const RunnerOptions& options, EventSink& events) : events_(events) {
     // Lines logged while the platform is built are reported too.
-    platform::setLogSink([this](std::string_view line) { events_.emit("log", {{"line", std::string(line)}}); });
+    platform::setLogSink([this](std::string_view line) {
+        events_.emit("log", {{"line", std::string(line)}});
+    });
     platform_ = std::make_unique<platform::HeadlessPlatform>(platformOptions(options));
-    if (options.bundleVersion) platform_->bundle().setInfoValue("CFBundleVersion", *options.bundleVersion);
+    if (options.bundleVersion)
+        platform_->bundle().setInfoValue("CFBundleVersion", *options.bundleVersion);
     webViews_ = std::make_unique<WebViewWatcher>(*platform_, events_);
     observe(options);
 
@@ -41,7 +45,8 @@ Runner::Runner(const RunnerOptions& options, EventSink& events) : events_(events
                        {"device", options.device == platform::Idiom::Tablet ? "tablet" : "phone"},
                        {"offline", options.offline},
                        {"bundleVersion", platform_->bundle().infoString("CFBundleVersion")}};
-    if (options.backend) started.set("backend", *options.backend);
+    if (options.backend)
+        started.set("backend", *options.backend);
     events_.emit("started", started);
 }
 
@@ -65,9 +70,11 @@ void Runner::observe(const RunnerOptions& options) {
         events_.emit("request", {{"method", request.method}, {"url", request.url}});
     });
     if (options.backend) {
-        http.setRequestRewriter([rewrite = BackendRewrite(*options.backend)](platform::HttpRequest& request) {
-            if (auto changed = rewrite.rewrite(request.url)) request.url = std::move(*changed);
-        });
+        http.setRequestRewriter(
+            [rewrite = BackendRewrite(*options.backend)](platform::HttpRequest& request) {
+                if (auto changed = rewrite.rewrite(request.url))
+                    request.url = std::move(*changed);
+            });
     }
     auto& center = platform_->notifications();
     notifications_ = platform::ObserverRegistration(
@@ -80,7 +87,8 @@ void Runner::observe(const RunnerOptions& options) {
 }
 
 bool Runner::launch(const Dictionary& launchOptions) {
-    if (app_) return false;
+    if (app_)
+        return false;
     app_ = VelmoAppDelegate::create();
     app_->applicationDidFinishLaunching(launchOptions);
     app_->applicationDidBecomeActive();
@@ -90,7 +98,8 @@ bool Runner::launch(const Dictionary& launchOptions) {
 
 void Runner::runUntilIdle() {
     auto& loop = platform_->loop();
-    while (loop.runOnce()) webViews_->report();
+    while (loop.runOnce())
+        webViews_->report();
     webViews_->report();
 }
 
@@ -103,7 +112,8 @@ void Runner::advance(double seconds) {
         loop.setDate(std::max(loop.now(), *next));
         runUntilIdle();
     }
-    if (loop.now() < target) loop.setDate(target);
+    if (loop.now() < target)
+        loop.setDate(target);
     runUntilIdle();
 }
 

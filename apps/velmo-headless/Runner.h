@@ -20,7 +20,7 @@ class VelmoAppDelegate;
 namespace velmo::runner {
 
 class Runner {
-public:
+  public:
     Runner(const RunnerOptions& options, EventSink& events);
     ~Runner();
     Runner(const Runner&) = delete;
@@ -44,7 +44,7 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-private:
+  private:
     void observe(const RunnerOptions& options);
 
     EventSink& events_;

@@ -13,7 +13,8 @@ std::string defaultBundleDirectory() {
     auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         auto built = executable.parent_path().parent_path() / "bundle";
-        if (std::filesystem::is_directory(built, error)) return built.string();
+        if (std::filesystem::is_directory(built, error))
+            return built.string();
     }
     return std::string(VELMO_SOURCE_DIR) + "/resources";
 }
@@ -28,12 +29,14 @@ bool isHttpAddress(const std::string& text) {
 std::optional<double> parseStartDate(const std::string& text) {
     double seconds = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error == std::errc() && end == text.data() + text.size() && std::isfinite(seconds)) return seconds;
+    if (error == std::errc() && end == text.data() + text.size() && std::isfinite(seconds))
+        return seconds;
     std::tm parts{};
     char zone = 0;
     int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
-                    &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &zone, &consumed) != 7 ||
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &parts.tm_year, &parts.tm_mon,
+                    &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &zone,
+                    &consumed) != 7 ||
         zone != 'Z' || static_cast<std::size_t>(consumed) != text.size())
         return std::nullopt;
     parts.tm_year -= 1900;
@@ -46,13 +49,16 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         std::optional<std::string> inlineValue;
-        if (auto equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
+        if (auto equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string::npos) {
             inlineValue = argument.substr(equals + 1);
             argument.resize(equals);
         }
         auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < argc) return std::string(argv[++i]);
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 < argc)
+                return std::string(argv[++i]);
             return std::nullopt;
         };
         auto flagWithoutValue = [&]() { return !inlineValue; };
@@ -61,14 +67,17 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
             options.help = true;
         } else if (argument == "--data-dir") {
             auto text = value();
-            if (!text || text->empty()) return std::string("--data-dir wants a directory");
+            if (!text || text->empty())
+                return std::string("--data-dir wants a directory");
             options.dataDirectory = *text;
         } else if (argument == "--bundle") {
             auto text = value();
-            if (!text || text->empty()) return std::string("--bundle wants a directory");
+            if (!text || text->empty())
+                return std::string("--bundle wants a directory");
             options.bundleDirectory = *text;
         } else if (argument == "--offline") {
-            if (!flagWithoutValue()) return std::string("--offline takes no value");
+            if (!flagWithoutValue())
+                return std::string("--offline takes no value");
             options.offline = true;
         } else if (argument == "--device") {
             auto text = value();
@@ -81,31 +90,38 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
             }
         } else if (argument == "--bundle-version") {
             auto text = value();
-            if (!text || text->empty()) return std::string("--bundle-version wants a version");
+            if (!text || text->empty())
+                return std::string("--bundle-version wants a version");
             options.bundleVersion = *text;
         } else if (argument == "--start-date") {
             auto text = value();
             auto date = text ? parseStartDate(*text) : std::nullopt;
-            if (!date) return std::string("--start-date wants seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
+            if (!date)
+                return std::string("--start-date wants seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
             options.startDate = *date;
         } else if (argument == "--backend") {
             auto text = value();
-            if (!text || !isHttpAddress(*text)) return std::string("--backend wants an address like http://127.0.0.1:PORT");
-            while (text->ends_with("/")) text->pop_back();
+            if (!text || !isHttpAddress(*text))
+                return std::string("--backend wants an address like http://127.0.0.1:PORT");
+            while (text->ends_with("/"))
+                text->pop_back();
             options.backend = *text;
         } else {
             return "unknown option \"" + argument + "\"";
         }
     }
-    if (!options.help && options.dataDirectory.empty()) return std::string("--data-dir is required");
-    if (options.bundleDirectory.empty()) options.bundleDirectory = defaultBundleDirectory();
+    if (!options.help && options.dataDirectory.empty())
+        return std::string("--data-dir is required");
+    if (options.bundleDirectory.empty())
+        options.bundleDirectory = defaultBundleDirectory();
     return options;
 }
 
 std::string runnerUsage() {
     return "usage: velmo-headless --data-dir DIR [options] < commands\n"
            "Runs the reader on the headless platform. Reads one JSON command per line on stdin\n"
-           "({\"do\":\"launch\"}, {\"do\":\"advance\",\"seconds\":1}, {\"do\":\"state\"}, ...) and writes one\n"
+           "({\"do\":\"launch\"}, {\"do\":\"advance\",\"seconds\":1}, {\"do\":\"state\"}, ...) and "
+           "writes one\n"
            "JSON event per line on stdout. See docs/runner.md.\n"
            "  --data-dir DIR        documents, caches and preferences; kept between runs\n"
            "  --bundle DIR          the shipped bundle (default <bin>/../bundle)\n"

@@ -7,23 +7,35 @@ using Kind = platform::ScreenEvent::Kind;
 
 Value names(const std::vector<std::string>& list) {
     Array out;
-    for (const auto& name : list) out.emplace_back(name);
+    for (const auto& name : list)
+        out.emplace_back(name);
     return Value(std::move(out));
 }
 
 const char* eventName(Kind kind) {
     switch (kind) {
-        case Kind::WindowShown: return "window-shown";
-        case Kind::RootChanged: return "root-changed";
-        case Kind::Pushed: return "pushed";
-        case Kind::Popped: return "popped";
-        case Kind::StackReplaced: return "stack-replaced";
-        case Kind::NavigationBarChanged: return "navigation-bar-changed";
-        case Kind::Presented: return "presented";
-        case Kind::Dismissed: return "dismissed";
-        case Kind::AlertShown: return "alert";
-        case Kind::AlertDismissed: return "alert-dismissed";
-        case Kind::ContentChanged: return "content-changed";
+        case Kind::WindowShown:
+            return "window-shown";
+        case Kind::RootChanged:
+            return "root-changed";
+        case Kind::Pushed:
+            return "pushed";
+        case Kind::Popped:
+            return "popped";
+        case Kind::StackReplaced:
+            return "stack-replaced";
+        case Kind::NavigationBarChanged:
+            return "navigation-bar-changed";
+        case Kind::Presented:
+            return "presented";
+        case Kind::Dismissed:
+            return "dismissed";
+        case Kind::AlertShown:
+            return "alert";
+        case Kind::AlertDismissed:
+            return "alert-dismissed";
+        case Kind::ContentChanged:
+            return "content-changed";
     }
     return "screen";
 }
@@ -41,7 +53,8 @@ std::pair<std::string, Dictionary> describeScreenEvent(const platform::ScreenEve
         case Kind::AlertDismissed:
             fields.set("title", event.title);
             fields.set("index", event.buttonIndex);
-            if (event.buttonIndex >= 0 && static_cast<std::size_t>(event.buttonIndex) < event.buttons.size())
+            if (event.buttonIndex >= 0 &&
+                static_cast<std::size_t>(event.buttonIndex) < event.buttons.size())
                 fields.set("button", event.buttons[static_cast<std::size_t>(event.buttonIndex)]);
             break;
         case Kind::Presented:
@@ -58,9 +71,11 @@ std::pair<std::string, Dictionary> describeScreenEvent(const platform::ScreenEve
             fields.set("animated", event.animated);
             break;
         case Kind::StackReplaced:
-        case Kind::NavigationBarChanged:
             fields.set("container", event.container);
             fields.set("stack", names(event.stack));
+            break;
+        case Kind::NavigationBarChanged:
+            fields.set("container", event.container);
             break;
         case Kind::WindowShown:
         case Kind::RootChanged:
@@ -68,7 +83,8 @@ std::pair<std::string, Dictionary> describeScreenEvent(const platform::ScreenEve
             break;
         case Kind::ContentChanged:
             fields.set("screen", event.screen);
-            if (!event.title.empty()) fields.set("title", event.title);
+            if (!event.title.empty())
+                fields.set("title", event.title);
             break;
     }
     return {eventName(event.kind), std::move(fields)};

@@ -9,15 +9,22 @@ namespace {
 
 Value names(const std::vector<std::string>& list) {
     Array out;
-    for (const auto& name : list) out.emplace_back(name);
+    for (const auto& name : list)
+        out.emplace_back(name);
     return Value(std::move(out));
 }
 
-Value now(Runner& runner) { return runner.platform().loop().now(); }
+Value now(Runner& runner) {
+    return runner.platform().loop().now();
+}
 
-Value stack(Runner& runner) { return names(runner.platform().host().navigationStackNames()); }
+Value stack(Runner& runner) {
+    return names(runner.platform().host().navigationStackNames());
+}
 
-Value presented(Runner& runner) { return names(runner.platform().host().presentedChainNames()); }
+Value presented(Runner& runner) {
+    return names(runner.platform().host().presentedChainNames());
+}
 
 Value front(Runner& runner) {
     auto screen = runner.platform().host().frontScreen();
@@ -26,22 +33,31 @@ Value front(Runner& runner) {
 
 Value alert(Runner& runner) {
     auto shown = runner.platform().host().currentAlert();
-    if (!shown) return {};
+    if (!shown)
+        return {};
     Array buttons;
-    for (const auto& caption : shown->buttons) buttons.emplace_back(caption);
-    return Dictionary{{"title", shown->title}, {"message", shown->message}, {"buttons", Value(std::move(buttons))}};
+    for (const auto& caption : shown->buttons)
+        buttons.emplace_back(caption);
+    return Dictionary{{"title", shown->title},
+                      {"message", shown->message},
+                      {"buttons", Value(std::move(buttons))}};
 }
 
 Value rows(Runner& runner) {
     auto& host = runner.platform().host();
-    if (!host.frontList()) return {};
+    if (!host.frontList())
+        return {};
     Array out;
     for (const auto& row : host.frontRows()) {
         Dictionary entry{{"title", row.title}, {"subtitle", row.subtitle}};
-        if (!row.digest.empty()) entry.set("digest", row.digest);
-        if (!row.kind.empty()) entry.set("kind", row.kind);
-        if (!row.thumbnailURL.empty()) entry.set("thumbnail", row.thumbnailURL);
-        if (row.isAd) entry.set("ad", true);
+        if (!row.digest.empty())
+            entry.set("digest", row.digest);
+        if (!row.kind.empty())
+            entry.set("kind", row.kind);
+        if (!row.thumbnailURL.empty())
+            entry.set("thumbnail", row.thumbnailURL);
+        if (row.isAd)
+            entry.set("ad", true);
         out.emplace_back(std::move(entry));
     }
     return Value(std::move(out));
@@ -49,7 +65,8 @@ Value rows(Runner& runner) {
 
 Value page(Runner& runner) {
     auto view = frontWebView(runner.platform());
-    if (!view) return {};
+    if (!view)
+        return {};
     return Dictionary{{"view", runner.webViews().idOf(*view)},
                       {"url", view->currentURL()},
                       {"loading", view->isLoading()}};
@@ -57,7 +74,8 @@ Value page(Runner& runner) {
 
 Value app(Runner& runner) {
     const auto& delegate = runner.app();
-    if (!delegate) return Dictionary{{"launched", false}};
+    if (!delegate)
+        return Dictionary{{"launched", false}};
     return Dictionary{{"launched", true},
                       {"active", delegate->isApplicationActive()},
                       {"launching", delegate->applicationIsLaunching()},
@@ -70,8 +88,8 @@ Value app(Runner& runner) {
 
 std::vector<StateField> stateFields() {
     return {
-        {"now", now},       {"stack", stack}, {"presented", presented}, {"front", front},
-        {"alert", alert},   {"rows", rows},   {"page", page},           {"app", app},
+        {"now", now},     {"stack", stack}, {"presented", presented}, {"front", front},
+        {"alert", alert}, {"rows", rows},   {"page", page},           {"app", app},
     };
 }
 

@@ -14,7 +14,7 @@ namespace velmo::runner {
 class EventSink;
 
 class WebViewWatcher {
-public:
+  public:
     WebViewWatcher(platform::HeadlessPlatform& platform, EventSink& events)
         : platform_(platform), events_(events) {}
 
@@ -24,7 +24,7 @@ public:
     // 0 when it has not been seen yet.
     int idOf(const platform::WebView& view) const;
 
-private:
+  private:
     struct Seen {
         std::weak_ptr<platform::HeadlessWebView> view;
         int id = 0;

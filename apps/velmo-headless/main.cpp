@@ -25,7 +25,7 @@ bool isBlankOrComment(const std::string& line) {
 int main(int argc, char** argv) {
     auto parsed = parseRunnerOptions(argc, argv);
     if (auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "velmo-headless: " << *error << "\n" << runnerUsage();
+        std::cerr << "velmo-headless: " << *error << " (--help lists the options)\n";
         return 2;
     }
     const auto& options = std::get<RunnerOptions>(parsed);
@@ -42,11 +42,13 @@ int main(int argc, char** argv) {
         Runner runner(options, events);
         std::string line;
         while (!runner.quitRequested() && std::getline(std::cin, line)) {
-            if (isBlankOrComment(line)) continue;
+            if (isBlankOrComment(line))
+                continue;
             runCommandLine(runner, commands, line);
         }
         // The end of the input ends the run as a quit does.
-        if (!runner.quitRequested()) runCommandLine(runner, commands, R"({"do":"quit","reason":"end of input"})");
+        if (!runner.quitRequested())
+            runCommandLine(runner, commands, R"({"do":"quit","reason":"end of input"})");
     }
     events.emit("exited");
     return 0;

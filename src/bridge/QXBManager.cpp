@@ -2,43 +2,150 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
-#include "bridge/QXBCommandSet.h"
+#include "bridge/QXB.h"
+#include "bridge/QXBCommandFactory.h"
+#include "bridge/QXBUrl.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/ui/ViewController.h"
 
 namespace velmo {
 
 namespace {
 
-struct Registry {
-    std::mutex lock;
-    std::vector<std::string> names;
+constexpr std::string_view kQueueReadyScript = "Api.queueReady()";
+
+// Origins by web view, dropped once their web view is gone.
+struct OriginEntry {
+    const platform::WebView* view;
+    std::weak_ptr<const platform::WebView> alive;
+    QXBOrigin origin;
 };
 
-Registry& registry() {
-    static Registry instance;
-    return instance;
+std::mutex originLock;
+std::vector<OriginEntry>& origins() {
+    static std::vector<OriginEntry> entries;
+    return entries;
+}
+
+std::shared_ptr<QXBCommandFactory> registry() {
+    QXB::initialize();
+    return QXBCommandFactory::instance();
 }
 
 }  // namespace
 
+bool QXBManager::registerCommand(const QXBCommandClass& commandClass) {
+    return registry()->registerCommand(commandClass);
+}
+
 void QXBManager::registerCommandSet(const QXBCommandSet& set) {
-    std::lock_guard guard(registry().lock);
-    for (const std::string& name : set.commandNames()) {
-        auto& names = registry().names;
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
-    }
+    registry()->registerCommandSet(set);
 }
 
 bool QXBManager::isRegistered(const std::string& commandName) {
-    std::lock_guard guard(registry().lock);
-    const auto& names = registry().names;
-    return std::find(names.begin(), names.end(), commandName) != names.end();
+    return registry()->commandClassFor(commandName).has_value();
+}
+
+bool QXBManager::webView(platform::WebView& webView, const std::string& url,
+                         platform::NavigationType /*navigationType*/,
+                         const std::shared_ptr<ui::ViewController>& viewController) {
+    if (!QXBUrl::isBridgeURL(url))
+        return true;
+    // Both stay alive until the dispatch is over, whatever the command does
+    // to its screen.
+    std::shared_ptr<platform::WebView> view = webView.weak_from_this().lock();
+    std::shared_ptr<ui::ViewController> screen = viewController;
+
+    std::string_view name = QXBUrl::commandName(url).value_or("");
+    if (!originOf(webView).allows(webView.currentURL(), name)) {
+        platform::log("Command Not Allowed: " + std::string(name));
+    } else if (auto command = registry()->commandFromURL(url, view, screen)) {
+        command->execute();
+    }
+    webView.evaluateJavaScript(std::string(kQueueReadyScript));
+    return false;
+}
+
+void QXBManager::setOrigin(const platform::WebView& webView, QXBOrigin origin) {
+    std::lock_guard guard(originLock);
+    auto& entries = origins();
+    std::erase_if(entries, [&](const OriginEntry& entry) {
+        return entry.view == &webView || entry.alive.expired();
+    });
+    entries.push_back({&webView, webView.weak_from_this(), std::move(origin)});
+}
+
+QXBOrigin QXBManager::originOf(const platform::WebView& webView) {
+    std::lock_guard guard(originLock);
+    for (const OriginEntry& entry : origins()) {
+        if (entry.view == &webView && !entry.alive.expired())
+            return entry.origin;
+    }
+    return QXBOrigin::none();
+}
+
+Dictionary QXBManager::qxbOptions() {
+    Dictionary options{
+        {"adlib", Value("4.0")},        {"one_touch_social", Value("1.2")},
+        {"photo_upload", Value("1.2")}, {"app_blast", Value("1.0")},
+        {"microsite", Value("1.0")},    {"base_api", Value("1.0")},
+    };
+    if (platform::Platform::isInstalled() &&
+        platform::Platform::current().device().passLibraryAvailable) {
+        options.set("passbook", Value("1.0"));
+    }
+    return options;
+}
+
+std::string QXBManager::injectedHTML() {
+    std::string html = "<!-- Qenvo Qxb Api Begin -->\n";
+    for (const auto& [feature, version] : qxbOptions()) {
+        html += "<meta name=\"qxb:" + feature + "\" content=\"" + version.stringValue() + "\"/>\n";
+    }
+    html += "<!-- Qenvo Qxb Api End -->\n";
+    return html;
+}
+
+std::string QXBManager::convertQXBUrl(std::string_view url) {
+    std::string text(url);
+    // Only the leading scheme changes: the same letters further on (a host
+    // such as pizza.example for the scheme "zz") stay as they are.
+    std::string_view scheme = QXBUrl::scheme(url);
+    if (!scheme.empty())
+        text = "http" + text.substr(scheme.size());
+
+    std::string base = text;
+    std::string fragment;
+    bool hasFragment = false;
+    if (std::count(text.begin(), text.end(), '#') == 1) {
+        std::size_t hash = text.find('#');
+        base = text.substr(0, hash);
+        fragment = text.substr(hash + 1);
+        hasFragment = true;
+    }
+
+    std::string converted = base;
+    converted += base.find('?') != std::string::npos ? "&" : "?";
+    bool first = true;
+    for (const auto& [feature, version] : qxbOptions()) {
+        if (!first)
+            converted += "&";
+        first = false;
+        converted += feature + "=" + version.stringValue();
+    }
+    if (hasFragment)
+        converted += "#" + fragment;
+    return converted;
 }
 
 void QXBManager::resetForTesting() {
-    std::lock_guard guard(registry().lock);
-    registry().names.clear();
+    QXBCommandFactory::resetForTesting();
+    QXB::resetForTesting();
+    std::lock_guard guard(originLock);
+    origins().clear();
 }
 
 }  // namespace velmo

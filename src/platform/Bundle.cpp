@@ -14,9 +14,11 @@ namespace {
 
 // A resource name may reach into subdirectories but never out of the bundle.
 bool staysInside(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos)
+        return false;
     for (const auto& part : std::filesystem::path(name)) {
-        if (part == "..") return false;
+        if (part == "..")
+            return false;
     }
     return true;
 }
@@ -32,18 +34,25 @@ Bundle::Bundle(std::string bundleDirectory) : directory_(std::move(bundleDirecto
     }
 }
 
-std::string Bundle::infoString(const std::string& key) const { return info_.get(key).stringOr(""); }
+std::string Bundle::infoString(const std::string& key) const {
+    return info_.get(key).stringOr("");
+}
 
-void Bundle::setInfoValue(const std::string& key, Value value) { info_.set(key, std::move(value)); }
+void Bundle::setInfoValue(const std::string& key, Value value) {
+    info_.set(key, std::move(value));
+}
 
 std::optional<std::string> Bundle::pathForResource(const std::string& name,
                                                    const std::string& type) const {
     std::string file = name;
     std::string extension = type.starts_with('.') ? type.substr(1) : type;
-    if (!extension.empty()) file += "." + extension;
-    if (!staysInside(file)) return std::nullopt;
+    if (!extension.empty())
+        file += "." + extension;
+    if (!staysInside(file))
+        return std::nullopt;
     std::string path = files::join(directory_, file);
-    if (!files::exists(path)) return std::nullopt;
+    if (!files::exists(path))
+        return std::nullopt;
     return path;
 }
 
@@ -56,9 +65,10 @@ std::string makePrivateTemporaryDirectory(const std::string& fallback) {
     std::string pattern = files::join(base && *base ? base : "/tmp", "velmo-XXXXXX");
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (char* made = ::mkdtemp(buffer.data())) return made;
-    log("directories: could not make a private temporary directory from " + pattern +
-        "; using " + fallback);
+    if (char* made = ::mkdtemp(buffer.data()))
+        return made;
+    log("directories: could not make a private temporary directory from " + pattern + "; using " +
+        fallback);
     files::createDirectories(fallback);
     return fallback;
 }
@@ -80,7 +90,8 @@ Directories::Directories(std::string dataDirectory)
 }
 
 Directories::~Directories() {
-    if (!temporary_.empty()) files::remove(temporary_);
+    if (!temporary_.empty())
+        files::remove(temporary_);
 }
 
 }  // namespace velmo::platform

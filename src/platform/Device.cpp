@@ -2,7 +2,9 @@
 
 namespace velmo::platform {
 
-Device Device::phone() { return Device{}; }
+Device Device::phone() {
+    return Device{};
+}
 
 Device Device::tablet() {
     Device device;

@@ -25,6 +25,13 @@ struct Device {
     std::string machine = "iPhone6,1"; // the hardware model identifier
     std::string name = "Velmo device";
     std::string carrierName;
+    // Whether the platform keeps wallet passes (none on the desktop).
+    bool passLibraryAvailable = false;
+    // The locale (an ICU identifier such as "en_US") and the time zone (an
+    // IANA identifier such as "UTC") dates are shown in; empty means the
+    // system's own.
+    std::string localeIdentifier;
+    std::string timeZoneIdentifier;
 
     bool isTablet() const { return idiom == Idiom::Tablet; }
     bool isLandscape() const {

@@ -22,11 +22,11 @@ struct PendingProgress {
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
-        const bool same = std::equal(key.begin(), key.end(), name.begin(), name.end(),
-                                     [](char a, char b) {
-                                         return std::tolower(static_cast<unsigned char>(a)) ==
-                                                std::tolower(static_cast<unsigned char>(b));
-                                     });
+        const bool same =
+            std::equal(key.begin(), key.end(), name.begin(), name.end(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            });
         if (same) {
             return value;
         }
@@ -129,10 +129,10 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpCallbacks c
     // Registered here, before the thread exists, so the loop never looks idle
     // while the request is on its way.
     BackgroundWork work(loop_);
-    worker->thread = std::thread(
-        [this, task, offline, finished = worker->finished, work = std::move(work),
-         request = std::move(request),
-         callbacks = std::make_shared<HttpCallbacks>(std::move(callbacks))]() mutable {
+    worker->thread =
+        std::thread([this, task, offline, finished = worker->finished, work = std::move(work),
+                     request = std::move(request),
+                     callbacks = std::make_shared<HttpCallbacks>(std::move(callbacks))]() mutable {
             {
                 BackgroundWork held = std::move(work);
                 runAsync(task, offline, std::move(request), std::move(callbacks));
@@ -155,8 +155,8 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpCallbacks c
     return task;
 }
 
-void HttpClient::runAsync(const std::shared_ptr<HttpTask>& task, bool offline,
-                          HttpRequest request, std::shared_ptr<HttpCallbacks> callbacks) {
+void HttpClient::runAsync(const std::shared_ptr<HttpTask>& task, bool offline, HttpRequest request,
+                          std::shared_ptr<HttpCallbacks> callbacks) {
     HttpResult result;
     if (offline) {
         result.error = http::makeError(HttpError::NotConnected);

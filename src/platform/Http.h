@@ -103,18 +103,18 @@ struct HttpCallbacks {
 };
 
 class HttpTask {
-public:
+  public:
     // No callback runs after cancel() returns on the main thread; the
     // completion is not called.
     void cancel() { cancelled_ = true; }
     bool isCancelled() const { return cancelled_; }
 
-private:
+  private:
     std::atomic<bool> cancelled_{false};
 };
 
 class HttpClient {
-public:
+  public:
     explicit HttpClient(RunLoop& loop);
     ~HttpClient();  // cancels running requests and joins their threads
     HttpClient(const HttpClient&) = delete;
@@ -145,7 +145,7 @@ public:
     // the same thread as the observer.
     void setRequestRewriter(std::function<void(HttpRequest&)> rewriter);
 
-private:
+  private:
     struct Worker;
     void notifyObserver(const HttpRequest& request);
     // The request as the rewriter changes it; none when there is no rewriter.

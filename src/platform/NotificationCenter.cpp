@@ -33,7 +33,8 @@ void NotificationCenter::post(const std::string& name, const void* object, Value
         for (const auto& entry : observers_) {
             bool nameMatches = entry.name.empty() || entry.name == name;
             bool objectMatches = entry.object == nullptr || entry.object == object;
-            if (nameMatches && objectMatches) matching.emplace_back(entry.token, entry.callback);
+            if (nameMatches && objectMatches)
+                matching.emplace_back(entry.token, entry.callback);
         }
     }
     for (const auto& [token, callback] : matching) {
@@ -41,7 +42,8 @@ void NotificationCenter::post(const std::string& name, const void* object, Value
             std::lock_guard lock(mutex_);
             bool stillObserving = std::any_of(observers_.begin(), observers_.end(),
                                               [&](const Entry& e) { return e.token == token; });
-            if (!stillObserving) continue;
+            if (!stillObserving)
+                continue;
         }
         (*callback)(notification);
     }

@@ -9,7 +9,8 @@
 namespace velmo::platform {
 
 void Operation::onFinished(std::function<void(const std::shared_ptr<Operation>&)> observer) {
-    if (!observer) return;
+    if (!observer)
+        return;
     RunLoop* loop = nullptr;
     {
         std::lock_guard lock(observersMutex_);
@@ -22,7 +23,8 @@ void Operation::onFinished(std::function<void(const std::shared_ptr<Operation>&)
     // Already finished: the observer still hears of it, on the next turn.
     std::weak_ptr<Operation> weak = weak_from_this();
     loop->post([weak, observer = std::move(observer)] {
-        if (auto self = weak.lock()) observer(self);
+        if (auto self = weak.lock())
+            observer(self);
     });
 }
 
@@ -49,9 +51,11 @@ void Operation::run(RunLoop& loop) {
         finished_ = true;
         observers.swap(observers_);
     }
-    if (observers.empty()) return;
+    if (observers.empty())
+        return;
     loop.post([self = shared_from_this(), observers = std::move(observers)] {
-        for (const auto& observer : observers) observer(self);
+        for (const auto& observer : observers)
+            observer(self);
     });
 }
 
@@ -64,7 +68,8 @@ OperationQueue::~OperationQueue() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         dropped.swap(pending_);
-        for (const auto& operation : running_) operation->cancel();
+        for (const auto& operation : running_)
+            operation->cancel();
     }
     wake_.notify_all();
     // Operations that never started end their registration here; their
@@ -74,15 +79,18 @@ OperationQueue::~OperationQueue() {
         loop_.endBackgroundWork();
     }
     for (auto& thread : threads_) {
-        if (thread.joinable()) thread.join();
+        if (thread.joinable())
+            thread.join();
     }
 }
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
-    if (!operation) return;
+    if (!operation)
+        return;
     {
         std::lock_guard lock(mutex_);
-        if (stopping_) return;
+        if (stopping_)
+            return;
         // Registered until the operation has run and posted its observers, so
         // a headless run waits for it.
         loop_.beginBackgroundWork();
@@ -98,8 +106,10 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
 
 void OperationQueue::cancelAllOperations() {
     std::lock_guard lock(mutex_);
-    for (const auto& operation : pending_) operation->cancel();
-    for (const auto& operation : running_) operation->cancel();
+    for (const auto& operation : pending_)
+        operation->cancel();
+    for (const auto& operation : running_)
+        operation->cancel();
 }
 
 std::size_t OperationQueue::operationCount() const {
@@ -118,7 +128,8 @@ void OperationQueue::workerLoop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-            if (pending_.empty()) return;  // stopping
+            if (pending_.empty())
+                return;  // stopping
             operation = pending_.front();
             pending_.pop_front();
             running_.push_back(operation);
@@ -127,7 +138,8 @@ void OperationQueue::workerLoop() {
         {
             std::lock_guard lock(mutex_);
             std::erase(running_, operation);
-            if (pending_.empty() && running_.empty()) idle_.notify_all();
+            if (pending_.empty() && running_.empty())
+                idle_.notify_all();
         }
         operation.reset();
         loop_.endBackgroundWork();
@@ -136,8 +148,7 @@ void OperationQueue::workerLoop() {
 
 // SerialQueue
 
-SerialQueue::SerialQueue(std::string name)
-    : name_(std::move(name)), thread_([this] { loop(); }) {}
+SerialQueue::SerialQueue(std::string name) : name_(std::move(name)), thread_([this] { loop(); }) {}
 
 SerialQueue::~SerialQueue() {
     {
@@ -151,11 +162,13 @@ SerialQueue::~SerialQueue() {
         thread_.detach();
         return;
     }
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void SerialQueue::async(std::function<void()> task) {
-    if (!task) return;
+    if (!task)
+        return;
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
@@ -164,7 +177,8 @@ void SerialQueue::async(std::function<void()> task) {
 }
 
 void SerialQueue::sync(const std::function<void()>& task) {
-    if (!task) return;
+    if (!task)
+        return;
     if (isCurrent()) {
         task();
         return;
@@ -182,7 +196,9 @@ void SerialQueue::sync(const std::function<void()>& task) {
     finished.get();  // rethrows what the task threw
 }
 
-bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+bool SerialQueue::isCurrent() const {
+    return std::this_thread::get_id() == thread_.get_id();
+}
 
 void SerialQueue::loop() {
     for (;;) {
@@ -190,7 +206,8 @@ void SerialQueue::loop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) return;  // stopping, and everything ran
+            if (tasks_.empty())
+                return;  // stopping, and everything ran
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }

@@ -29,8 +29,12 @@ Platform& Platform::current() {
     return *platform;
 }
 
-bool Platform::isInstalled() { return installed.load() != nullptr; }
+bool Platform::isInstalled() {
+    return installed.load() != nullptr;
+}
 
-void Platform::install(Platform* platform) { installed = platform; }
+void Platform::install(Platform* platform) {
+    installed = platform;
+}
 
 }  // namespace velmo::platform

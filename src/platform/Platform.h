@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/Bundle.h"
+#include "platform/CookieStore.h"
 #include "platform/Device.h"
 #include "platform/Http.h"
 #include "platform/Network.h"
@@ -37,6 +38,8 @@ public:
     Device& device() { return device_; }
     ui::ScreenHost& screenHost() { return *screenHost_; }
     ui::Window& window() { return window_; }
+    // The cookies of every web view (the shared HTTP cookie store).
+    CookieStore& cookies() { return *cookies_; }
 
     // A new web view; the caller owns it.
     virtual std::shared_ptr<WebView> makeWebView() = 0;
@@ -61,6 +64,8 @@ protected:
     Device device_;
     std::unique_ptr<ui::ScreenHost> screenHost_;
     ui::Window window_;
+    // In memory unless a backend binds its web engine's own store.
+    std::unique_ptr<CookieStore> cookies_ = std::make_unique<CookieStore>();
 };
 
 // Shorthands for the installed platform.

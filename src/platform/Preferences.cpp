@@ -9,7 +9,8 @@
 namespace velmo::platform {
 
 Preferences::Preferences(std::string path) : path_(std::move(path)) {
-    if (!files::exists(path_)) return;
+    if (!files::exists(path_))
+        return;
     auto contents = plist::readFile(path_);
     if (contents && contents->isDictionary()) {
         stored_ = *contents->dictionary();
@@ -21,17 +22,22 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
                                      : "the preferences file is not a property list");
 }
 
-Preferences::~Preferences() { synchronize(); }
+Preferences::~Preferences() {
+    synchronize();
+}
 
 void Preferences::registerDefaults(const Dictionary& defaults) {
     std::lock_guard lock(mutex_);
-    for (const auto& [key, value] : defaults) registered_.set(key, value);
+    for (const auto& [key, value] : defaults)
+        registered_.set(key, value);
 }
 
 Value Preferences::objectForKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    if (const Value* value = stored_.find(key)) return *value;
-    if (const Value* value = registered_.find(key)) return *value;
+    if (const Value* value = stored_.find(key))
+        return *value;
+    if (const Value* value = registered_.find(key))
+        return *value;
     return {};
 }
 
@@ -42,11 +48,14 @@ bool Preferences::hasStoredValue(std::string_view key) const {
 
 std::optional<std::string> Preferences::stringForKey(std::string_view key) const {
     Value value = objectForKey(key);
-    if (value.isString() || value.isNumber()) return value.stringValue();
+    if (value.isString() || value.isNumber())
+        return value.stringValue();
     return std::nullopt;
 }
 
-bool Preferences::boolForKey(std::string_view key) const { return objectForKey(key).boolValue(); }
+bool Preferences::boolForKey(std::string_view key) const {
+    return objectForKey(key).boolValue();
+}
 
 std::int64_t Preferences::integerForKey(std::string_view key) const {
     return objectForKey(key).intValue();
@@ -58,19 +67,22 @@ double Preferences::doubleForKey(std::string_view key) const {
 
 std::optional<Array> Preferences::arrayForKey(std::string_view key) const {
     Value value = objectForKey(key);
-    if (const Array* array = value.array()) return *array;
+    if (const Array* array = value.array())
+        return *array;
     return std::nullopt;
 }
 
 std::optional<Dictionary> Preferences::dictionaryForKey(std::string_view key) const {
     Value value = objectForKey(key);
-    if (const Dictionary* dictionary = value.dictionary()) return *dictionary;
+    if (const Dictionary* dictionary = value.dictionary())
+        return *dictionary;
     return std::nullopt;
 }
 
 std::optional<Bytes> Preferences::dataForKey(std::string_view key) const {
     Value value = objectForKey(key);
-    if (const Bytes* data = value.data()) return *data;
+    if (const Bytes* data = value.data())
+        return *data;
     return std::nullopt;
 }
 
@@ -87,26 +99,31 @@ void Preferences::setObject(std::string_view key, Value value) {
         dirty_ = true;
         observer = observer_;
     }
-    if (observer) observer(std::string(key), value);
+    if (observer)
+        observer(std::string(key), value);
 }
 
 void Preferences::removeObjectForKey(std::string_view key) {
     std::function<void(const std::string&, const Value&)> observer;
     {
         std::lock_guard lock(mutex_);
-        if (!stored_.remove(key)) return;
+        if (!stored_.remove(key))
+            return;
         dirty_ = true;
         observer = observer_;
     }
-    if (observer) observer(std::string(key), Value());
+    if (observer)
+        observer(std::string(key), Value());
 }
 
 bool Preferences::synchronize() {
     std::lock_guard lock(mutex_);
-    if (!dirty_) return true;
+    if (!dirty_)
+        return true;
     std::error_code error;
     auto directory = std::filesystem::path(path_).parent_path();
-    if (!directory.empty()) std::filesystem::create_directories(directory, error);
+    if (!directory.empty())
+        std::filesystem::create_directories(directory, error);
     if (!files::writeAtomically(path_, plist::toXml(Value(stored_)))) {
         log("preferences: could not write " + path_);
         return false;

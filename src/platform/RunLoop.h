@@ -16,14 +16,14 @@ using Task = std::function<void()>;
 // handle in a ScopedTimer to cancel it when the holder goes); a repeating
 // timer runs until cancelled.
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;
     virtual void cancel() = 0;
     virtual bool isValid() const = 0;
 };
 
 class RunLoop {
-public:
+  public:
     virtual ~RunLoop() = default;
 
     // Runs the task on a later turn of the main loop (never inline).
@@ -52,24 +52,25 @@ public:
 
 // Keeps a background-work registration for its lifetime.
 class BackgroundWork {
-public:
+  public:
     explicit BackgroundWork(RunLoop& loop) : loop_(&loop) { loop_->beginBackgroundWork(); }
     ~BackgroundWork() {
-        if (loop_) loop_->endBackgroundWork();
+        if (loop_)
+            loop_->endBackgroundWork();
     }
     BackgroundWork(BackgroundWork&& other) noexcept : loop_(other.loop_) { other.loop_ = nullptr; }
     BackgroundWork(const BackgroundWork&) = delete;
     BackgroundWork& operator=(const BackgroundWork&) = delete;
     BackgroundWork& operator=(BackgroundWork&&) = delete;
 
-private:
+  private:
     RunLoop* loop_;
 };
 
 // Holds a timer and cancels it when destroyed or given another one: keep one
 // as a member so a timer never fires into an object that is gone.
 class ScopedTimer {
-public:
+  public:
     ScopedTimer() = default;
     explicit ScopedTimer(std::shared_ptr<Timer> timer) : timer_(std::move(timer)) {}
     ~ScopedTimer() { cancel(); }
@@ -85,13 +86,14 @@ public:
     ScopedTimer& operator=(const ScopedTimer&) = delete;
 
     void cancel() {
-        if (timer_) timer_->cancel();
+        if (timer_)
+            timer_->cancel();
         timer_.reset();
     }
     bool isValid() const { return timer_ && timer_->isValid(); }
     const std::shared_ptr<Timer>& timer() const { return timer_; }
 
-private:
+  private:
     std::shared_ptr<Timer> timer_;
 };
 

@@ -12,6 +12,7 @@
 //    text ("" for undefined, null or a script that throws).
 // All calls and callbacks happen on the main run loop.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +31,7 @@ enum class NavigationType {
 class WebView;
 
 class WebViewDelegate {
-public:
+  public:
     virtual ~WebViewDelegate() = default;
     virtual bool shouldStartLoad(WebView&, const std::string& /*url*/, NavigationType) {
         return true;
@@ -43,13 +44,14 @@ public:
 using ScriptCompletion = std::function<void(const std::string& result)>;
 
 class WebView : public std::enable_shared_from_this<WebView> {
-public:
+  public:
     virtual ~WebView() = default;
 
     virtual void loadRequest(const std::string& url) = 0;
     virtual void loadHTMLString(const std::string& html, const std::string& baseURL) = 0;
     virtual void stopLoading() = 0;
-    virtual void evaluateJavaScript(const std::string& script, ScriptCompletion completion = {}) = 0;
+    virtual void evaluateJavaScript(const std::string& script,
+                                    ScriptCompletion completion = {}) = 0;
 
     virtual void goBack() = 0;
     virtual void goForward() = 0;
@@ -60,6 +62,12 @@ public:
     // The address of the page shown (or being loaded); "" before any load.
     virtual std::string currentURL() const = 0;
     virtual bool isLoading() const = 0;
+    // Counts the loads the view has started: it changes whenever a new load
+    // begins (loadRequest, loadHTMLString, an allowed navigation, back,
+    // forward, reload) and may change when a load is stopped; it never
+    // changes while one page keeps running. An answer meant for a page checks
+    // it, so it never reaches the page that replaced it.
+    virtual std::uint64_t loadGeneration() const = 0;
 
     virtual void setScrollEnabled(bool enabled) = 0;
     // Phone numbers, dates and addresses are never turned into links.
@@ -70,7 +78,7 @@ public:
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
 
-private:
+  private:
     std::weak_ptr<WebViewDelegate> delegate_;
 };
 

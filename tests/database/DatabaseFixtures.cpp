@@ -25,7 +25,8 @@ void exec(sqlite3* db, const std::string& sql) {
 void writeConfigDatabase(const std::string& path, const ConfigFixture& fixture) {
     std::remove(path.c_str());
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path);
     exec(db, "BEGIN");
     exec(db,
          "CREATE TABLE content_items (id INTEGER PRIMARY KEY, parent_fk INTEGER, detail_fk "
@@ -42,8 +43,7 @@ void writeConfigDatabase(const std::string& path, const ConfigFixture& fixture) 
         exec(db, "CREATE TABLE schema_version (version INTEGER)");
         exec(db, "INSERT INTO schema_version VALUES (" + std::to_string(fixture.version) + ")");
     }
-    exec(db,
-         "CREATE TABLE 'blobs' ( 'name' VARCHAR(100) UNIQUE NOT NULL, 'data' BLOB NOT NULL )");
+    exec(db, "CREATE TABLE 'blobs' ( 'name' VARCHAR(100) UNIQUE NOT NULL, 'data' BLOB NOT NULL )");
 
     sqlite3_stmt* item = nullptr;
     sqlite3_prepare_v2(db,
@@ -71,7 +71,8 @@ void writeConfigDatabase(const std::string& path, const ConfigFixture& fixture) 
         std::string digest = "digest-" + std::to_string(id);
         sqlite3_bind_text(item, 7, digest.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(item, 8, 1797000000 + id);
-        if (sqlite3_step(item) != SQLITE_DONE) throw std::runtime_error("fixture insert failed");
+        if (sqlite3_step(item) != SQLITE_DONE)
+            throw std::runtime_error("fixture insert failed");
     }
     sqlite3_finalize(item);
     if (fixture.withDetailsTable) {
@@ -88,6 +89,8 @@ void writeConfigDatabase(const std::string& path, const ConfigFixture& fixture) 
         sqlite3_finalize(blob);
     }
     exec(db, "COMMIT");
+    if (fixture.writeAheadLog)
+        exec(db, "PRAGMA journal_mode=WAL");
     sqlite3_close(db);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velmo::testing {
 
@@ -21,6 +22,37 @@ struct ConfigFixture {
     std::string titlePrefix = "Story ";
     // The "settings" row of "blobs", when given.
     std::optional<std::string> settings;
+    // The file is left in write-ahead-log mode.
+    bool writeAheadLog = false;
+
+    ConfigFixture& withItems(int n) {
+        items = n;
+        return *this;
+    }
+    ConfigFixture& withoutDetailsTable() {
+        withDetailsTable = false;
+        return *this;
+    }
+    ConfigFixture& withoutSchemaVersionTable() {
+        withSchemaVersionTable = false;
+        return *this;
+    }
+    ConfigFixture& withVersion(std::int64_t v) {
+        version = v;
+        return *this;
+    }
+    ConfigFixture& withTitles(std::string prefix) {
+        titlePrefix = std::move(prefix);
+        return *this;
+    }
+    ConfigFixture& inWriteAheadLogMode() {
+        writeAheadLog = true;
+        return *this;
+    }
+    ConfigFixture& withSettings(std::string s) {
+        settings = std::move(s);
+        return *this;
+    }
 };
 
 // Writes the database file at the path (replacing any file there).

@@ -15,7 +15,8 @@ namespace {
 using DatabaseManagerTest = HeadlessTest;
 
 TEST_F(DatabaseManagerTest, ManagerOnAGoodFileIsValidAndKnowsItsVersion) {
-    writeConfigDatabase(documentsPath("config.db"), {.version = 42, .settings = "<plist/>"});
+    writeConfigDatabase(documentsPath("config.db"),
+                        ConfigFixture().withVersion(42).withSettings("<plist/>"));
     auto manager = QXDatabaseManager::initWithName("config");
     EXPECT_EQ(manager->path(), documentsPath("config.db"));
     ASSERT_TRUE(manager->database());
@@ -48,9 +49,9 @@ TEST_F(DatabaseManagerTest, ValidityNeedsBothTheConfigurationRowAndContent) {
         bool configValid, contentValid;
     };
     const Case cases[] = {
-        {{.items = 3, .settings = "<plist/>"}, true, true},
-        {{.items = 3}, false, true},
-        {{.items = 0, .settings = "<plist/>"}, true, false},
+        {ConfigFixture().withItems(3).withSettings("<plist/>"), true, true},
+        {ConfigFixture().withItems(3), false, true},
+        {ConfigFixture().withItems(0).withSettings("<plist/>"), true, false},
     };
     for (const auto& c : cases) {
         writeConfigDatabase(documentsPath("config.db"), c.fixture);
@@ -62,7 +63,7 @@ TEST_F(DatabaseManagerTest, ValidityNeedsBothTheConfigurationRowAndContent) {
 }
 
 TEST_F(DatabaseManagerTest, VersionIsZeroWithoutRowsAndKeptWhenTheQueryFails) {
-    writeConfigDatabase(documentsPath("config.db"), {.version = 5});
+    writeConfigDatabase(documentsPath("config.db"), ConfigFixture().withVersion(5));
     auto manager = QXDatabaseManager::initWithName("config");
     EXPECT_EQ(manager->version(), 5);
 
@@ -145,7 +146,7 @@ class TabletDatabaseManagerTest : public HeadlessTest {
 };
 
 TEST_F(TabletDatabaseManagerTest, TabletsUseTheirOwnConfigurationRow) {
-    writeConfigDatabase(documentsPath("config.db"), {.settings = "<phone/>"});
+    writeConfigDatabase(documentsPath("config.db"), ConfigFixture().withSettings("<phone/>"));
     auto manager = QXDatabaseManager::initWithName("config");
     EXPECT_EQ(manager->settingsRow(), "settings_ipad");
     EXPECT_FALSE(manager->retrieveConfiguration());

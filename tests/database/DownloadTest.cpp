@@ -26,12 +26,14 @@ struct RecordingDelegate : QXDatabaseManagerDelegate {
 
     void databaseUpdateDidStart() override { events.push_back("start"); }
     void databaseUpdateHasReceivedBytes(std::int64_t received, std::int64_t expected) override {
-        if (events.empty() || events.back() != "progress") events.push_back("progress");
+        if (events.empty() || events.back() != "progress")
+            events.push_back("progress");
         progress.emplace_back(received, expected);
     }
     void databaseUpdateCompletedToInterimDatabase(QXDatabaseManager& interim) override {
         events.push_back("interim");
-        if (onInterim) onInterim(interim);
+        if (onInterim)
+            onInterim(interim);
     }
     void databaseUpdateDidFinishWithError(const std::optional<QXError>& error) override {
         events.push_back("finish");
@@ -40,13 +42,18 @@ struct RecordingDelegate : QXDatabaseManagerDelegate {
 };
 
 class DownloadTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         std::string source = sources_.file("new.db");
-        writeConfigDatabase(source, {.items = 5, .version = 8, .titlePrefix = "New "});
+        writeConfigDatabase(source, ConfigFixture().withItems(5).withVersion(8).withTitles("New "));
         newDatabase_ = fileBytes(source);
         gzipped_ = *gzipDeflate(std::string_view(newDatabase_));
+        std::string walSource = sources_.file("wal.db");
+        writeConfigDatabase(
+            walSource,
+            ConfigFixture().withItems(5).withVersion(8).withTitles("New ").inWriteAheadLogMode());
+        walDatabase_ = fileBytes(walSource);
 
         server_ = std::make_unique<LocalServer>([this](httplib::Server& s) {
             s.Get("/db", [this](const httplib::Request& req, httplib::Response& res) {
@@ -56,6 +63,10 @@ protected:
             s.Get("/db.gz", [this](const httplib::Request& req, httplib::Response& res) {
                 record(req);
                 res.set_content(gzipped_, "application/octet-stream");
+            });
+            s.Get("/wal.db", [this](const httplib::Request& req, httplib::Response& res) {
+                record(req);
+                res.set_content(walDatabase_, "application/octet-stream");
             });
             s.Get("/unannounced", [this](const httplib::Request& req, httplib::Response& res) {
                 record(req);
@@ -81,7 +92,8 @@ protected:
         });
 
         workingPath_ = documentsPath("config.db");
-        writeConfigDatabase(workingPath_, {.items = 3, .version = 7, .titlePrefix = "Old "});
+        writeConfigDatabase(workingPath_,
+                            ConfigFixture().withItems(3).withVersion(7).withTitles("Old "));
         // Stamped like a shipped copy: never fresh.
         platform::files::setModificationDate(workingPath_, 0);
         workingBytes_ = fileBytes(workingPath_);
@@ -122,7 +134,7 @@ protected:
     }
 
     TempDir sources_;
-    std::string newDatabase_, gzipped_;
+    std::string newDatabase_, gzipped_, walDatabase_;
     std::unique_ptr<LocalServer> server_;
     std::mutex mutex_;
     int requests_ = 0;
@@ -233,18 +245,27 @@ TEST_F(DownloadTest, FreshDataStartsNoDownloadUnlessForced) {
 }
 
 TEST_F(DownloadTest, WhatTheDelegateWritesIntoTheInterimDatabaseReachesTheWorkingCopy) {
-    const Bytes merged{'<', 'm', 'e', 'r', 'g', 'e', 'd', '/', '>'};
-    std::string interimPath;
-    delegate_->onInterim = [&](QXDatabaseManager& interim) {
-        interimPath = interim.path();
-        EXPECT_EQ(interim.version(), 8);
-        EXPECT_TRUE(interim.persistConfiguration(merged));
-    };
-    EXPECT_EQ(download("/db.gz"), std::nullopt);
-    EXPECT_EQ(manager_->retrieveConfiguration(), merged);
-    EXPECT_EQ(countRows(workingPath_, "content_items"), 5);
-    EXPECT_FALSE(platform::files::exists(interimPath));
-    EXPECT_TRUE(temporaryDirectoryIsEmpty());
+    // A downloaded file in write-ahead-log mode keeps fresh writes beside it
+    // until its connection closes: they must still be in the bytes that
+    // replace the working copy.
+    for (std::string path : {"/db.gz", "/wal.db"}) {
+        SCOPED_TRACE(path);
+        delegate_ = std::make_shared<RecordingDelegate>();
+        const Bytes merged{'<', 'm', 'e', 'r', 'g', 'e', 'd', '/', '>'};
+        std::string interimPath;
+        delegate_->onInterim = [&](QXDatabaseManager& interim) {
+            interimPath = interim.path();
+            EXPECT_EQ(interim.version(), 8);
+            EXPECT_TRUE(interim.persistConfiguration(merged));
+        };
+        EXPECT_EQ(download(path), std::nullopt);
+        EXPECT_EQ(manager_->retrieveConfiguration(), merged);
+        EXPECT_EQ(countRows(workingPath_, "content_items"), 5);
+        // The configuration database keeps the plain journal.
+        EXPECT_EQ(firstValue(workingPath_, "pragma journal_mode"), "delete");
+        EXPECT_FALSE(platform::files::exists(interimPath));
+        EXPECT_TRUE(temporaryDirectoryIsEmpty());
+    }
 }
 
 TEST_F(DownloadTest, ACancelledUpdateTellsNoOneAndAnotherCanStart) {
@@ -309,9 +330,8 @@ TEST_F(DownloadTest, BodiesAreBoundedOnTheWireAndWhenInflated) {
     auto bomb = download("/db.gz");
     ASSERT_TRUE(bomb);
     EXPECT_EQ(bomb->code, 10);
-    EXPECT_EQ(bomb->localizedDescription,
-              "Downloaded database inflates to more than " +
-                  std::to_string(newDatabase_.size() - 1) + " bytes");
+    EXPECT_EQ(bomb->localizedDescription, "Downloaded database inflates to more than " +
+                                              std::to_string(newDatabase_.size() - 1) + " bytes");
     EXPECT_EQ(fileBytes(workingPath_), workingBytes_);
     EXPECT_TRUE(temporaryDirectoryIsEmpty());
 }

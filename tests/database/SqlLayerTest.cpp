@@ -68,7 +68,7 @@ TEST(SQLConnection, NamedParametersBindByNameAndMissingOnesAreNull) {
 TEST(SQLConnection, WrongArgumentCountAndBadSqlFailWithAnError) {
     TempDir dir;
     auto db = openFixture(dir);
-    EXPECT_FALSE(db->executeUpdate("delete from content_items where id = ?", {}));
+    EXPECT_FALSE(db->executeUpdate("delete from content_items where id = ?", std::vector<Value>{}));
     EXPECT_EQ(db->lastErrorCode(), SQLITE_RANGE);
     EXPECT_EQ(countRows(db->path(), "content_items"), 3);  // nothing ran
 
@@ -128,18 +128,17 @@ TEST(SQLDatabaseQueue, TransactionCommitsOrRollsBackAsTheBlockSays) {
     auto queue = SQLDatabaseQueue::open(path);
     ASSERT_TRUE(queue);
 
-    bool committed = queue->inTransaction(SQLTransactionKind::Exclusive,
-                                          [](SQLConnection& db, bool& rollback) {
-                                              db.executeUpdate("delete from content_items");
-                                              rollback = true;
-                                          });
+    bool committed =
+        queue->inTransaction(SQLTransactionKind::Exclusive, [](SQLConnection& db, bool& rollback) {
+            db.executeUpdate("delete from content_items");
+            rollback = true;
+        });
     EXPECT_FALSE(committed);
     EXPECT_EQ(countRows(path, "content_items"), 3);
 
-    committed = queue->inTransaction(SQLTransactionKind::Deferred,
-                                     [](SQLConnection& db, bool&) {
-                                         db.executeUpdate("delete from content_items where id = 3");
-                                     });
+    committed = queue->inTransaction(SQLTransactionKind::Deferred, [](SQLConnection& db, bool&) {
+        db.executeUpdate("delete from content_items where id = 3");
+    });
     EXPECT_TRUE(committed);
     EXPECT_EQ(countRows(path, "content_items"), 2);
 }
@@ -154,7 +153,8 @@ TEST(SQLDatabaseQueue, ACallFromInsideTheQueueRunsInline) {
     queue->inDatabase([&](SQLConnection&) {
         queue->inDatabase([&](SQLConnection& db) {
             auto rows = db.executeQuery("select count(*) as n from content_items");
-            if (rows && rows->next()) inner = rows->intForColumn("n");
+            if (rows && rows->next())
+                inner = rows->intForColumn("n");
         });
     });
     EXPECT_EQ(inner, 3);
@@ -168,9 +168,13 @@ TEST(QXSQLUtility, InsertStatements) {
         std::optional<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"content_items", {"id", "title"}, false,
+        {"content_items",
+         {"id", "title"},
+         false,
          "insert into content_items( id, title ) values ( :id, :title )"},
-        {"content_item_details", {"id"}, true,
+        {"content_item_details",
+         {"id"},
+         true,
          "insert or replace into content_item_details( id ) values ( :id )"},
         // Names are pasted into the statement: only plain identifiers.
         {"content_items; drop table blobs", {"id"}, false, std::nullopt},

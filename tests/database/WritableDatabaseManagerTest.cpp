@@ -18,7 +18,7 @@ namespace velmo::testing {
 namespace {
 
 class WritableDatabaseManagerTest : public HeadlessTest {
-protected:
+  protected:
     std::shared_ptr<QXDatabaseManager> configDatabase(const ConfigFixture& fixture) {
         std::string path = documentsPath("config.db");
         writeConfigDatabase(path, fixture);
@@ -28,7 +28,8 @@ protected:
     std::vector<std::string> titles(QXDatabaseManager& db) {
         std::vector<std::string> out;
         auto rows = db.executeQuery("select title from content_items order by id");
-        while (rows && rows->next()) out.push_back(rows->stringForColumn("title").value_or(""));
+        while (rows && rows->next())
+            out.push_back(rows->stringForColumn("title").value_or(""));
         return out;
     }
 };
@@ -71,12 +72,11 @@ TEST_F(WritableDatabaseManagerTest, ImportReplacesEveryContentRow) {
     ASSERT_TRUE(content->executeUpdate("insert into content_items (id, title) values (900, 'x')"));
     ASSERT_TRUE(content->executeUpdate("insert into schema_version values (6)"));
 
-    auto config = configDatabase({.items = 4, .version = 8, .titlePrefix = "New "});
+    auto config = configDatabase(ConfigFixture().withItems(4).withVersion(8).withTitles("New "));
     EXPECT_TRUE(content->importDataFromDatabase(*config));
     EXPECT_EQ(titles(*content), (std::vector<std::string>{"New 1", "New 2", "New 3", "New 4"}));
     EXPECT_EQ(countRows(content->path(), "content_item_details"), 3);
-    EXPECT_EQ(firstValue(content->path(), "select detail_fk from content_items where id = 2"),
-              "2");
+    EXPECT_EQ(firstValue(content->path(), "select detail_fk from content_items where id = 2"), "2");
     // No key on schema_version: each import adds its row, the first one stays first.
     EXPECT_EQ(countRows(content->path(), "schema_version"), 2);
     content->fetchDatabaseVersion();
@@ -91,22 +91,23 @@ TEST_F(WritableDatabaseManagerTest, ImportReplacesEveryContentRow) {
 TEST_F(WritableDatabaseManagerTest, AnImportWhoseSourceLacksATableKeepsThePreviousRows) {
     auto content = WritableDatabaseManager::initWithName("contentVelmo");
     ASSERT_TRUE(content);
-    auto good = configDatabase({.items = 3, .titlePrefix = "Old "});
+    auto good = configDatabase(ConfigFixture().withItems(3).withTitles("Old "));
     ASSERT_TRUE(content->importDataFromDatabase(*good));
 
-    for (ConfigFixture broken : {ConfigFixture{.items = 5, .withDetailsTable = false},
-                                 ConfigFixture{.items = 5, .withSchemaVersionTable = false}}) {
+    for (ConfigFixture broken : {ConfigFixture().withItems(5).withoutDetailsTable(),
+                                 ConfigFixture().withItems(5).withoutSchemaVersionTable()}) {
         platform::LogCapture log;
         auto source = configDatabase(broken);
         EXPECT_FALSE(content->importDataFromDatabase(*source));
         EXPECT_EQ(titles(*content), (std::vector<std::string>{"Old 1", "Old 2", "Old 3"}));
         EXPECT_EQ(countRows(content->path(), "content_item_details"), 2);
-        EXPECT_TRUE(log.contains(broken.withDetailsTable ? "Importing version failed: "
-                                                         : "Importing content item details failed: "));
+        EXPECT_TRUE(log.contains(broken.withDetailsTable
+                                     ? "Importing version failed: "
+                                     : "Importing content item details failed: "));
         EXPECT_FALSE(log.contains("Detaching database failed"));
     }
     // Detached and reopened: a good import still goes through.
-    auto newer = configDatabase({.items = 2, .titlePrefix = "New "});
+    auto newer = configDatabase(ConfigFixture().withItems(2).withTitles("New "));
     EXPECT_TRUE(content->importDataFromDatabase(*newer));
     EXPECT_EQ(titles(*content), (std::vector<std::string>{"New 1", "New 2"}));
 }
@@ -115,7 +116,7 @@ TEST_F(WritableDatabaseManagerTest, ASourceWithAQuoteInItsPathIsAttachedByBindin
     auto content = WritableDatabaseManager::initWithName("contentVelmo");
     ASSERT_TRUE(content);
     std::string path = documentsPath("it's.db");
-    writeConfigDatabase(path, {.items = 2});
+    writeConfigDatabase(path, ConfigFixture().withItems(2));
     auto source = QXDatabaseManager::initWithPath(path);
     EXPECT_TRUE(content->importDataFromDatabase(*source));
     EXPECT_EQ(titles(*content).size(), 2u);
@@ -126,7 +127,7 @@ TEST_F(WritableDatabaseManagerTest, WhenTheImportTransactionCannotBeginNothingIs
     quick.busyTimeoutMilliseconds = 20;
     auto content = WritableDatabaseManager::initWithPath(documentsPath("contentVelmo.db"), quick);
     ASSERT_TRUE(content);
-    auto old = configDatabase({.items = 3, .titlePrefix = "Old "});
+    auto old = configDatabase(ConfigFixture().withItems(3).withTitles("Old "));
     ASSERT_TRUE(content->importDataFromDatabase(*old));
 
     // Another writer holds the file.
@@ -135,7 +136,7 @@ TEST_F(WritableDatabaseManagerTest, WhenTheImportTransactionCannotBeginNothingIs
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     platform::LogCapture log;
-    auto newer = configDatabase({.items = 5, .titlePrefix = "New "});
+    auto newer = configDatabase(ConfigFixture().withItems(5).withTitles("New "));
     EXPECT_FALSE(content->importDataFromDatabase(*newer));
     EXPECT_TRUE(log.contains("Beginning the import transaction failed: "));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -150,7 +151,7 @@ TEST_F(WritableDatabaseManagerTest, WhenTheImportTransactionCannotBeginNothingIs
 TEST_F(WritableDatabaseManagerTest, ReadsWhileTheWriterWorksSeeThePreviousRows) {
     auto content = WritableDatabaseManager::initWithName("contentVelmo");
     ASSERT_TRUE(content);
-    auto config = configDatabase({.items = 4});
+    auto config = configDatabase(ConfigFixture().withItems(4));
     ASSERT_TRUE(content->importDataFromDatabase(*config));
 
     std::promise<void> emptied;

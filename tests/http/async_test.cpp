@@ -30,7 +30,7 @@ struct Recorder {
 };
 
 class AsyncHttp : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         server_ = std::make_unique<LocalServer>([this](httplib::Server& s) {
@@ -48,15 +48,15 @@ protected:
                     });
             });
             s.Get("/stall-body", [this](const httplib::Request&, httplib::Response& res) {
-                res.set_chunked_content_provider(
-                    "text/plain", [this](size_t offset, httplib::DataSink& sink) {
-                        if (offset == 0) {
-                            return sink.write("first", 5);
-                        }
-                        server_->hold(std::chrono::seconds(3));
-                        sink.done();
-                        return true;
-                    });
+                res.set_chunked_content_provider("text/plain",
+                                                 [this](size_t offset, httplib::DataSink& sink) {
+                                                     if (offset == 0) {
+                                                         return sink.write("first", 5);
+                                                     }
+                                                     server_->hold(std::chrono::seconds(3));
+                                                     sink.done();
+                                                     return true;
+                                                 });
             });
         });
     }
@@ -159,7 +159,10 @@ TEST_F(AsyncHttp, CancelledTaskNeverCallsBackAndReleasesItsCallbacksOnTheMainLoo
 
     auto task = platform().http().start(get("/stall-body"), std::move(callbacks));
     owner.reset();
-    ASSERT_TRUE(runUntil([&] { return !r.progress.empty(); }));
+    // One turn at a time: running until idle would wait out the stall.
+    while (r.progress.empty()) {
+        ASSERT_TRUE(loop().runOnce());
+    }
     task->cancel();
     EXPECT_TRUE(task->isCancelled());
     runUntilIdle();  // waits for the request's thread to end

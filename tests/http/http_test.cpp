@@ -170,8 +170,9 @@ TEST(HttpClient, TellsRefusedConnectionsFromBeingOffline) {
     RefusingPort refusing;
     SyncClient http;
     std::vector<std::string> observed;
-    http.client.setRequestObserver(
-        [&](const HttpRequest& request) { observed.push_back(request.method + " " + request.url); });
+    http.client.setRequestObserver([&](const HttpRequest& request) {
+        observed.push_back(request.method + " " + request.url);
+    });
 
     const auto refused = http.get(refusing.url("/anything"));
     ASSERT_FALSE(refused.ok());
@@ -189,16 +190,15 @@ TEST(HttpClient, TellsRefusedConnectionsFromBeingOffline) {
     EXPECT_EQ(hits, 1);
 
     // The observer hears of every request, also those that never left.
-    EXPECT_EQ(observed, (std::vector<std::string>{"GET " + refusing.url("/anything"),
-                                                  "GET " + server.url("/up"),
-                                                  "GET " + server.url("/up")}));
+    EXPECT_EQ(observed,
+              (std::vector<std::string>{"GET " + refusing.url("/anything"),
+                                        "GET " + server.url("/up"), "GET " + server.url("/up")}));
 }
 
 TEST(HttpClient, ObserverRunsOnTheCallingThreadOncePerRequest) {
     LocalServer server([](httplib::Server& s) {
-        s.Get("/hop", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/end");
-        });
+        s.Get("/hop",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/end"); });
         s.Get("/end", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("end", "text/plain");
         });

@@ -22,7 +22,7 @@ void redirect(httplib::Response& res, int status, const std::string& location) {
 }
 
 class Redirects : public ::testing::Test {
-protected:
+  protected:
     Redirects()
         : server_([this](httplib::Server& s) {
               s.Get("/relative", [](const httplib::Request&, httplib::Response& res) {
@@ -107,8 +107,8 @@ TEST_F(Redirects, HookThatDeclinesMakesTheRedirectTheAnswer) {
 }
 
 TEST_F(Redirects, NeverFollowsToOtherSchemes) {
-    for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/x", "zzbrowser://x",
-                               "gopher://127.0.0.1/"}) {
+    for (const char* target :
+         {"file:///etc/passwd", "ftp://127.0.0.1/x", "zzbrowser://x", "gopher://127.0.0.1/"}) {
         SCOPED_TRACE(target);
         const auto result = http_.client.send(request(std::string("/to/") + target));
         ASSERT_FALSE(result.ok());
@@ -167,9 +167,8 @@ TEST(RedirectCredentials, StayWithTheServerTheyWereMeantFor) {
     LocalServer other([&](httplib::Server& s) { s.Get("/land", record); });
     LocalServer origin([&](httplib::Server& s) {
         s.Get("/land", record);
-        s.Get("/here", [](const httplib::Request&, httplib::Response& res) {
-            redirect(res, 302, "/land");
-        });
+        s.Get("/here",
+              [](const httplib::Request&, httplib::Response& res) { redirect(res, 302, "/land"); });
         s.Get("/away", [&](const httplib::Request&, httplib::Response& res) {
             redirect(res, 302, other.url("/land"));
         });

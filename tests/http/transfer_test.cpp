@@ -46,7 +46,8 @@ std::string readFile(const fs::path& path) {
 // Sends `body` in pieces with chunked transfer encoding: no length announced.
 void sendChunked(httplib::Response& res, std::string body) {
     res.set_chunked_content_provider(
-        "application/octet-stream", [body = std::move(body)](size_t offset, httplib::DataSink& sink) {
+        "application/octet-stream",
+        [body = std::move(body)](size_t offset, httplib::DataSink& sink) {
             if (offset >= body.size()) {
                 sink.done();
                 return true;
@@ -57,7 +58,7 @@ void sendChunked(httplib::Response& res, std::string body) {
 }
 
 class Transfers : public ::testing::Test {
-protected:
+  protected:
     Transfers()
         : server_([this](httplib::Server& s) {
               s.Get("/sized", [](const httplib::Request&, httplib::Response& res) {
@@ -72,15 +73,15 @@ protected:
               });
               // One chunk, then nothing until the server stops.
               s.Get("/stall-body", [this](const httplib::Request&, httplib::Response& res) {
-                  res.set_chunked_content_provider(
-                      "text/plain", [this](size_t offset, httplib::DataSink& sink) {
-                          if (offset == 0) {
-                              return sink.write("first chunk", 11);
-                          }
-                          server_.hold(std::chrono::seconds(3));
-                          sink.done();
-                          return true;
-                      });
+                  res.set_chunked_content_provider("text/plain",
+                                                   [this](size_t offset, httplib::DataSink& sink) {
+                                                       if (offset == 0) {
+                                                           return sink.write("first chunk", 11);
+                                                       }
+                                                       server_.hold(std::chrono::seconds(3));
+                                                       sink.done();
+                                                       return true;
+                                                   });
               });
               // Nothing at all for three seconds.
               s.Get("/stall-head", [this](const httplib::Request&, httplib::Response& res) {
@@ -143,7 +144,7 @@ TEST_F(Transfers, BodyLargerThanTheLimitFails) {
         bool ok;
     };
     const Case cases[] = {
-        {"/sized", kBodySize - 1, false},  // refused on the announced length
+        {"/sized", kBodySize - 1, false},    // refused on the announced length
         {"/chunked", kBodySize - 1, false},  // refused once the bytes pass the limit
         {"/sized", kBodySize, true},
         {"/chunked", kBodySize, true},

@@ -24,7 +24,8 @@ std::string readFile(const std::string& path) {
 
 std::string gunzip(const std::string& bytes) {
     z_stream stream{};
-    if (inflateInit2(&stream, 15 + 16) != Z_OK) return {};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return {};
     std::string out;
     char chunk[16384];
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -49,7 +50,7 @@ int statusOf(httplib::Client& client, const char* path) {
 const std::string kBundleDatabase = std::string(VELMO_BUNDLE_DIR) + "/Velmo.db";
 
 class BackendTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(backend.running()) << "velmo-backend did not start"; }
 
     httplib::Client client() {
@@ -100,17 +101,17 @@ TEST_F(BackendTest, SwitchesSetAtRunTimeChangeTheAnswer) {
     const SwitchCase cases[] = {
         {"status", "status=404", "/config/Velmo.db", 404, {}},
         {"status on gzip path", "status=500", "/config/Velmo.db.gz", 500, {}},
-        {"garbage", "garbage=1", "/config/Velmo.db",
-         200, [](const std::string& body) { EXPECT_FALSE(body.starts_with("SQLite format 3")); }},
-        {"garbage still inflates", "garbage=1", "/config/Velmo.db.gz",
-         200, [](const std::string& body) {
+        {"garbage", "garbage=1", "/config/Velmo.db", 200,
+         [](const std::string& body) { EXPECT_FALSE(body.starts_with("SQLite format 3")); }},
+        {"garbage still inflates", "garbage=1", "/config/Velmo.db.gz", 200,
+         [](const std::string& body) {
              std::string inflated = gunzip(body);
              EXPECT_FALSE(inflated.empty());
              EXPECT_FALSE(inflated.starts_with("SQLite format 3"));
          }},
         {"truncate", "truncate=1", "/config/Velmo.db", 0, {}},
-        {"another file", "file=" + otherFile, "/config/Velmo.db",
-         200, [](const std::string& body) { EXPECT_EQ(body, "another database"); }},
+        {"another file", "file=" + otherFile, "/config/Velmo.db", 200,
+         [](const std::string& body) { EXPECT_EQ(body, "another database"); }},
         {"missing file", "file=/nonexistent/Velmo.db", "/config/Velmo.db", 404, {}},
     };
     for (const auto& each : cases) {
@@ -123,7 +124,8 @@ TEST_F(BackendTest, SwitchesSetAtRunTimeChangeTheAnswer) {
         } else {
             ASSERT_TRUE(answer);
             EXPECT_EQ(answer->status, each.status);
-            if (each.checkBody) each.checkBody(answer->body);
+            if (each.checkBody)
+                each.checkBody(answer->body);
         }
     }
     // After a reset the database is served again.
@@ -137,11 +139,13 @@ TEST_F(BackendTest, SwitchesSetAtRunTimeChangeTheAnswer) {
 TEST_F(BackendTest, TimesLimitsTheSwitchesToTheNextRequests) {
     control("status=503&times=2");
     auto c = client();
-    for (int expected : {503, 503, 200, 200}) EXPECT_EQ(statusOf(c, "/config/Velmo.db"), expected);
+    for (int expected : {503, 503, 200, 200})
+        EXPECT_EQ(statusOf(c, "/config/Velmo.db"), expected);
 }
 
 TEST_F(BackendTest, BadSwitchesAreRefusedAndChangeNothing) {
-    for (const char* query : {"bogus=1", "status=abc", "status=99", "stall=-1", "times=-2", "truncate=maybe"})
+    for (const char* query :
+         {"bogus=1", "status=abc", "status=99", "stall=-1", "times=-2", "truncate=maybe"})
         control(query, 400);
     auto answer = client().Get("/config/Velmo.db");
     ASSERT_TRUE(answer);
@@ -152,7 +156,9 @@ TEST(BackendCommandLineTest, FlagsSetTheSwitchesResetGoesBackToThem) {
     SampleBackend backend({"--config-status", "410"});
     ASSERT_TRUE(backend.running());
     httplib::Client client("127.0.0.1", backend.port());
-    auto post = [&](const char* query) { return client.Post((std::string("/_control/config?") + query).c_str()); };
+    auto post = [&](const char* query) {
+        return client.Post((std::string("/_control/config?") + query).c_str());
+    };
     EXPECT_EQ(statusOf(client, "/config/Velmo.db"), 410);
     post("status=0");
     EXPECT_EQ(statusOf(client, "/config/Velmo.db"), 200);
@@ -179,7 +185,8 @@ TEST(BackendShutdownTest, AStalledRequestEndsWhenTheBackendStops) {
     auto log = backend.stopAndReadLog();
     request.join();
     auto ended = std::find_if(log.begin(), log.end(), [](const std::string& line) {
-        return line.find("GET /config/Velmo.db -> 503 (stall ended by shutdown)") != std::string::npos;
+        return line.find("GET /config/Velmo.db -> 503 (stall ended by shutdown)") !=
+               std::string::npos;
     });
     EXPECT_NE(ended, log.end()) << ::testing::PrintToString(log);
     EXPECT_EQ(log.back(), "velmo-backend stopped");
@@ -194,7 +201,8 @@ TEST(BackendLogTest, EveryRequestIsLoggedWithWhatWasDone) {
     auto log = backend.stopAndReadLog();
     auto has = [&](const std::string& fragment) {
         for (const auto& line : log)
-            if (line.find(fragment) != std::string::npos) return true;
+            if (line.find(fragment) != std::string::npos)
+                return true;
         return false;
     };
     EXPECT_TRUE(has("GET /config/Velmo.db -> 200 (cut short at")) << ::testing::PrintToString(log);

@@ -19,7 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int millisecondsLeft(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -28,7 +29,8 @@ int millisecondsLeft(Clock::time_point deadline) {
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
     int toChild[2];
     int fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0) return;
+    if (pipe2(toChild, O_CLOEXEC) != 0)
+        return;
     if (pipe2(fromChild, O_CLOEXEC) != 0) {
         close(toChild[0]);
         close(toChild[1]);
@@ -42,11 +44,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (auto& each : all) argv.push_back(each.data());
+    for (auto& each : all)
+        argv.push_back(each.data());
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
+        pid_ = pid;
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
@@ -58,30 +62,37 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() {
     closeInput();
-    if (pid_ > 0 && !status_) terminate(std::chrono::seconds(5));
-    if (output_ >= 0) close(output_);
+    if (pid_ > 0 && !status_)
+        terminate(std::chrono::seconds(5));
+    if (output_ >= 0)
+        close(output_);
 }
 
 bool ChildProcess::write(std::string_view text) {
     while (!text.empty() && input_ >= 0) {
         ssize_t written = ::write(input_, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
         text.remove_prefix(static_cast<std::size_t>(written));
     }
     return text.empty();
 }
 
 void ChildProcess::closeInput() {
-    if (input_ >= 0) close(input_);
+    if (input_ >= 0)
+        close(input_);
     input_ = -1;
 }
 
 bool ChildProcess::fill(Clock::time_point deadline) {
-    if (outputEnded_ || output_ < 0) return false;
+    if (outputEnded_ || output_ < 0)
+        return false;
     pollfd entry{output_, POLLIN, 0};
     int ready = poll(&entry, 1, millisecondsLeft(deadline));
-    if (ready <= 0) return false;
+    if (ready <= 0)
+        return false;
     char chunk[4096];
     ssize_t count = read(output_, chunk, sizeof chunk);
     if (count <= 0) {
@@ -101,7 +112,8 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
             return line;
         }
         if (!fill(deadline)) {
-            if (outputEnded_ && !buffer_.empty()) return std::exchange(buffer_, std::string());
+            if (outputEnded_ && !buffer_.empty())
+                return std::exchange(buffer_, std::string());
             return std::nullopt;
         }
     }
@@ -109,13 +121,15 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
 
 bool ChildProcess::readToEnd(std::vector<std::string>& lines, std::chrono::milliseconds timeout) {
     auto deadline = Clock::now() + timeout;
-    while (auto line = readLine(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())))
+    while (auto line = readLine(
+               std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())))
         lines.push_back(std::move(*line));
     return outputEnded_;
 }
 
 std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
-    if (status_ || pid_ <= 0) return status_;
+    if (status_ || pid_ <= 0)
+        return status_;
     auto deadline = Clock::now() + timeout;
     for (;;) {
         int status = 0;
@@ -124,16 +138,20 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             return status_;
         }
-        if (done < 0 || Clock::now() >= deadline) return std::nullopt;
+        if (done < 0 || Clock::now() >= deadline)
+            return std::nullopt;
         // Reaping has no blocking form with a time-out; poll it briefly.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
 int ChildProcess::terminate(std::chrono::milliseconds grace) {
-    if (pid_ <= 0) return -1;
-    if (!status_) kill(pid_, SIGTERM);
-    if (auto status = wait(grace)) return *status;
+    if (pid_ <= 0)
+        return -1;
+    if (!status_)
+        kill(pid_, SIGTERM);
+    if (auto status = wait(grace))
+        return *status;
     kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);

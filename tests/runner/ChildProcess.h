@@ -15,7 +15,7 @@
 namespace velmo::testing {
 
 class ChildProcess {
-public:
+  public:
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -38,7 +38,7 @@ public:
     // Waits for the program to end by itself; none when the time ran out.
     std::optional<int> wait(std::chrono::milliseconds timeout);
 
-private:
+  private:
     bool fill(std::chrono::steady_clock::time_point deadline);
 
     pid_t pid_ = -1;

@@ -5,20 +5,26 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "platform/Json.h"
 
 namespace velmo::testing {
 
-std::string binPath(std::string_view name) { return std::string(VELMO_BIN_DIR) + "/" + std::string(name); }
+std::string binPath(std::string_view name) {
+    return std::string(VELMO_BIN_DIR) + "/" + std::string(name);
+}
 
 TempDirectory::TempDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "velmo-runner-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
+    if (mkdtemp(pattern.data()))
+        path_ = pattern;
 }
 
 TempDirectory::~TempDirectory() {
     std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty())
+        std::filesystem::remove_all(path_, ignored);
 }
 
 SampleBackend::SampleBackend(const std::vector<std::string>& arguments) {
@@ -27,10 +33,17 @@ SampleBackend::SampleBackend(const std::vector<std::string>& arguments) {
     process_ = std::make_unique<ChildProcess>(binPath("velmo-backend"), all);
     auto first = process_->readLine(std::chrono::seconds(30));
     const std::string marker = "listening on http://127.0.0.1:";
-    if (!first) return;
+    if (!first)
+        return;
     auto at = first->find(marker);
-    if (at == std::string::npos) return;
+    if (at == std::string::npos)
+        return;
     port_ = std::atoi(first->c_str() + at + marker.size());
+}
+
+SampleBackend::~SampleBackend() {
+    if (!stopped_)
+        stopAndReadLog();
 }
 
 std::string SampleBackend::url(std::string_view path) const {
@@ -40,29 +53,40 @@ std::string SampleBackend::url(std::string_view path) const {
 bool SampleBackend::waitForLine(std::string_view fragment, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         auto line = process_->readLine(left);
-        if (!line) return false;
+        if (!line)
+            return false;
         log_.push_back(*line);
-        if (line->find(fragment) != std::string::npos) return true;
+        if (line->find(fragment) != std::string::npos)
+            return true;
     }
 }
 
 std::vector<std::string> SampleBackend::stopAndReadLog() {
-    process_->terminate();
-    process_->readToEnd(log_, std::chrono::seconds(10));
+    if (!stopped_) {
+        stopped_ = true;
+        int status = process_->terminate();
+        process_->readToEnd(log_, std::chrono::seconds(10));
+        if (port_ > 0) {
+            EXPECT_EQ(status, 0) << "velmo-backend did not end cleanly";
+        }
+    }
     return log_;
 }
 
 std::vector<Dictionary> RunnerRun::named(std::string_view event) const {
     std::vector<Dictionary> out;
     for (const auto& each : events)
-        if (const auto* fields = each.dictionary(); fields && fields->get("event").stringOr("") == event)
+        if (const auto* fields = each.dictionary();
+            fields && fields->get("event").stringOr("") == event)
             out.push_back(*fields);
     return out;
 }
 
-int RunnerRun::indexOf(std::string_view event, const std::function<bool(const Dictionary&)>& match) const {
+int RunnerRun::indexOf(std::string_view event,
+                       const std::function<bool(const Dictionary&)>& match) const {
     for (std::size_t i = 0; i < events.size(); ++i) {
         const auto* fields = events[i].dictionary();
         if (fields && fields->get("event").stringOr("") == event && (!match || match(*fields)))
@@ -78,27 +102,34 @@ Dictionary RunnerRun::lastState() const {
 
 std::string RunnerRun::transcript() const {
     std::string text;
-    for (const auto& line : lines) text += line + "\n";
+    for (const auto& line : lines)
+        text += line + "\n";
     return text;
 }
 
-RunnerRun runRunner(const std::vector<std::string>& arguments, const std::vector<std::string>& commands) {
+RunnerRun runRunner(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& commands) {
     RunnerRun run;
     ChildProcess runner(binPath("velmo-headless"), arguments);
-    if (!runner.started()) return run;
-    for (const auto& command : commands) runner.write(command + "\n");
+    if (!runner.started())
+        return run;
+    for (const auto& command : commands)
+        runner.write(command + "\n");
     runner.closeInput();
     run.finished = runner.readToEnd(run.lines, kProcessTimeout);
-    if (auto status = runner.wait(std::chrono::seconds(10))) run.exitStatus = *status;
+    if (auto status = runner.wait(std::chrono::seconds(10)))
+        run.exitStatus = *status;
     for (const auto& line : run.lines)
-        if (auto value = json::parse(line)) run.events.push_back(*value);
+        if (auto value = json::parse(line))
+            run.events.push_back(*value);
     return run;
 }
 
 std::vector<std::string> stringsOf(const Value& array) {
     std::vector<std::string> out;
     if (const auto* items = array.array())
-        for (const auto& item : *items) out.push_back(item.stringOr(""));
+        for (const auto& item : *items)
+            out.push_back(item.stringOr(""));
     return out;
 }
 

@@ -22,33 +22,40 @@ std::string binPath(std::string_view name);
 
 // A directory of its own for the test, removed afterwards.
 class TempDirectory {
-public:
+  public:
     TempDirectory();
     ~TempDirectory();
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
 // velmo-backend on a free port (it names the port on its first line).
 class SampleBackend {
-public:
+  public:
     explicit SampleBackend(const std::vector<std::string>& arguments = {});
+    // Stops the backend if it still runs; a backend that does not end with
+    // status 0 (a crash, a sanitizer report) fails the test.
+    ~SampleBackend();
+    SampleBackend(const SampleBackend&) = delete;
+    SampleBackend& operator=(const SampleBackend&) = delete;
     bool running() const { return port_ > 0; }
     int port() const { return port_; }
     std::string url(std::string_view path = "") const;
     // Reads the backend's log until a line holds the fragment; false when
     // none does within the time.
-    bool waitForLine(std::string_view fragment, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    bool waitForLine(std::string_view fragment,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Stops the backend and answers every line it logged after the first.
     std::vector<std::string> stopAndReadLog();
 
-private:
+  private:
     std::unique_ptr<ChildProcess> process_;
     int port_ = -1;
+    bool stopped_ = false;
     std::vector<std::string> log_;
 };
 
@@ -61,7 +68,8 @@ struct RunnerRun {
     // The events with that "event" name, in order.
     std::vector<Dictionary> named(std::string_view event) const;
     // Index of the first event with that name for which `match` holds; -1 when none.
-    int indexOf(std::string_view event, const std::function<bool(const Dictionary&)>& match = {}) const;
+    int indexOf(std::string_view event,
+                const std::function<bool(const Dictionary&)>& match = {}) const;
     // The last "state" event (empty when none).
     Dictionary lastState() const;
     // Every line, for failure messages.
@@ -70,7 +78,8 @@ struct RunnerRun {
 
 // Runs velmo-headless with the arguments, feeds it the commands (one JSON
 // object per line) and collects its output until it exits.
-RunnerRun runRunner(const std::vector<std::string>& arguments, const std::vector<std::string>& commands);
+RunnerRun runRunner(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& commands);
 
 // Class names of an array value.
 std::vector<std::string> stringsOf(const Value& array);

@@ -42,7 +42,7 @@
 namespace velmo::testing {
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -69,7 +69,7 @@ protected:
     // Destroys the platform and builds a new one over the same data directory.
     void restartPlatform();
 
-private:
+  private:
     void buildPlatform();
 
     std::unique_ptr<TempDir> data_;

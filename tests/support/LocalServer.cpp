@@ -42,7 +42,9 @@ LocalServer::~LocalServer() {
     }
 }
 
-std::string LocalServer::url(std::string_view path) const { return loopbackUrl(port_, path); }
+std::string LocalServer::url(std::string_view path) const {
+    return loopbackUrl(port_, path);
+}
 
 bool LocalServer::hold(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);
@@ -72,6 +74,8 @@ RefusingPort::~RefusingPort() {
     }
 }
 
-std::string RefusingPort::url(std::string_view path) const { return loopbackUrl(port_, path); }
+std::string RefusingPort::url(std::string_view path) const {
+    return loopbackUrl(port_, path);
+}
 
 }  // namespace velmo::testing

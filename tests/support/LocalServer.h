@@ -24,7 +24,7 @@
 namespace velmo::testing {
 
 class LocalServer {
-public:
+  public:
     explicit LocalServer(const std::function<void(httplib::Server&)>& routes);
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
@@ -39,7 +39,7 @@ public:
     // for a stalled handler. True when the whole duration passed.
     bool hold(std::chrono::milliseconds duration);
 
-private:
+  private:
     httplib::Server server_;
     int port_ = -1;
     std::thread thread_;
@@ -51,7 +51,7 @@ private:
 // A loopback port that refuses connections for as long as the object lives:
 // it is bound, so nothing else takes it, but never listened on.
 class RefusingPort {
-public:
+  public:
     RefusingPort();
     ~RefusingPort();
     RefusingPort(const RefusingPort&) = delete;
@@ -59,7 +59,7 @@ public:
     int port() const { return port_; }
     std::string url(std::string_view path = "/") const;
 
-private:
+  private:
     int socket_ = -1;
     int port_ = -1;
 };

@@ -12,7 +12,7 @@
 namespace velmo::testing {
 
 class TempDir {
-public:
+  public:
     explicit TempDir(std::string_view prefix = "velmo-test");
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -22,7 +22,7 @@ public:
     // path() + "/" + name.
     std::string file(std::string_view name) const;
 
-private:
+  private:
     std::string path_;
 };
 

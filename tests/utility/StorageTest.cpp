@@ -105,7 +105,11 @@ TEST_F(HeadlessTest, TemporaryFileNameIsBaseNameAndTimeWithSixDecimals) {
 
 TEST_F(HeadlessTest, BackupFlagIsAnAttributeOnAnExistingFile) {
     const std::string path = documentsPath("content.db");
-    EXPECT_FALSE(QXUtility::setBackupFlag(true, path));  // not there yet
+    {
+        platform::LogCapture capture;
+        EXPECT_FALSE(QXUtility::setBackupFlag(true, path));  // not there yet
+        EXPECT_TRUE(capture.contains(path));
+    }
 
     writeRaw(path, "data");
     bool marked = QXUtility::setBackupFlag(false, path);  // the flag does not matter

@@ -22,13 +22,16 @@ std::variant<BackendOptions, std::string> parseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         std::optional<std::string> inlineValue;
-        if (auto equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
+        if (auto equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string::npos) {
             inlineValue = argument.substr(equals + 1);
             argument.resize(equals);
         }
         auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < argc) return std::string(argv[++i]);
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 < argc)
+                return std::string(argv[++i]);
             return std::nullopt;
         };
         if (argument == "--help" || argument == "-h") {
@@ -36,14 +39,17 @@ std::variant<BackendOptions, std::string> parseOptions(int argc, char** argv) {
         } else if (argument == "--port") {
             auto text = value();
             auto port = text ? parsePort(*text) : std::nullopt;
-            if (!port) return std::string("--port wants a port number (0 for any free port)");
+            if (!port)
+                return std::string("--port wants a port number (0 for any free port)");
             options.port = *port;
         } else if (argument == "--bundle") {
             auto text = value();
-            if (!text || text->empty()) return std::string("--bundle wants a directory");
+            if (!text || text->empty())
+                return std::string("--bundle wants a directory");
             options.bundleDirectory = *text;
         } else if (argument.starts_with("--")) {
-            options.serviceArguments.push_back(inlineValue ? argument + "=" + *inlineValue : argument);
+            options.serviceArguments.push_back(inlineValue ? argument + "=" + *inlineValue
+                                                           : argument);
             // A following argument that is not a flag may be this flag's value;
             // the service decides once it is known.
             if (!inlineValue && i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--"))
@@ -52,7 +58,8 @@ std::variant<BackendOptions, std::string> parseOptions(int argc, char** argv) {
             return "unexpected argument \"" + argument + "\"";
         }
     }
-    if (options.bundleDirectory.empty()) options.bundleDirectory = defaultBundleDirectory();
+    if (options.bundleDirectory.empty())
+        options.bundleDirectory = defaultBundleDirectory();
     return options;
 }
 
@@ -61,13 +68,15 @@ std::string defaultBundleDirectory() {
     auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         auto built = executable.parent_path().parent_path() / "bundle";
-        if (std::filesystem::is_directory(built, error)) return built.string();
+        if (std::filesystem::is_directory(built, error))
+            return built.string();
     }
     return std::string(VELMO_SOURCE_DIR) + "/resources";
 }
 
-std::optional<std::string> applyServiceArguments(const std::vector<std::string>& arguments,
-                                                 const std::vector<std::unique_ptr<Service>>& services) {
+std::optional<std::string> applyServiceArguments(
+    const std::vector<std::string>& arguments,
+    const std::vector<std::unique_ptr<Service>>& services) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string flag = arguments[i].substr(2);
         std::optional<std::string> value;
@@ -80,14 +89,17 @@ std::optional<std::string> applyServiceArguments(const std::vector<std::string>&
         std::string key;
         for (const auto& service : services) {
             std::string prefix = service->name() + "-";
-            if (!flag.starts_with(prefix)) continue;
+            if (!flag.starts_with(prefix))
+                continue;
             owner = service.get();
             key = flag.substr(prefix.size());
             for (const auto& candidate : service->switches())
-                if (candidate.name == key) info = candidate;
+                if (candidate.name == key)
+                    info = candidate;
             break;
         }
-        if (!owner || !info) return "unknown option --" + flag;
+        if (!owner || !info)
+            return "unknown option --" + flag;
         bool nextIsValue = i + 1 < arguments.size() && !arguments[i + 1].starts_with("--");
         if (!value) {
             if (nextIsValue) {
@@ -98,9 +110,11 @@ std::optional<std::string> applyServiceArguments(const std::vector<std::string>&
                 value = "1";
             }
         }
-        if (auto error = owner->applySwitch(key, *value)) return "--" + flag + ": " + *error;
+        if (auto error = owner->applySwitch(key, *value))
+            return "--" + flag + ": " + *error;
     }
-    for (const auto& service : services) service->keepAsInitial();
+    for (const auto& service : services)
+        service->keepAsInitial();
     return std::nullopt;
 }
 
@@ -115,8 +129,8 @@ std::string usage(const std::vector<std::unique_ptr<Service>>& services) {
     for (const auto& service : services) {
         text += "\nservice \"" + service->name() + "\": " + service->summary() + "\n";
         for (const auto& info : service->switches())
-            text += "  --" + service->name() + "-" + info.name + (info.takesValue ? " VALUE" : "") + "\n      " +
-                    info.help + "\n";
+            text += "  --" + service->name() + "-" + info.name + (info.takesValue ? " VALUE" : "") +
+                    "\n      " + info.help + "\n";
     }
     return text;
 }

@@ -5,8 +5,8 @@
 
 #include <memory>
 #include <optional>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Service.h"
@@ -30,8 +30,9 @@ std::string defaultBundleDirectory();
 
 // Hands "--<service>-<switch>[=VALUE]" arguments to their services; answers
 // an error text for the first one that does not apply.
-std::optional<std::string> applyServiceArguments(const std::vector<std::string>& arguments,
-                                                 const std::vector<std::unique_ptr<Service>>& services);
+std::optional<std::string> applyServiceArguments(
+    const std::vector<std::string>& arguments,
+    const std::vector<std::unique_ptr<Service>>& services);
 
 std::string usage(const std::vector<std::unique_ptr<Service>>& services);
 

@@ -14,10 +14,12 @@ constexpr const char* kGarbage =
 
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return std::move(bytes).str();
 }
 
@@ -29,8 +31,8 @@ ConfigDatabaseService::ConfigDatabaseService(const ServiceContext& context)
       initialFile_(file_) {}
 
 std::string ConfigDatabaseService::summary() const {
-    return std::string("the configuration database: GET ") + kPlainPath + " (as it is) and " + kGzipPath +
-           " (gzip-compressed)";
+    return std::string("the configuration database: GET ") + kPlainPath + " (as it is) and " +
+           kGzipPath + " (gzip-compressed)";
 }
 
 std::vector<SwitchInfo> ConfigDatabaseService::switches() const {
@@ -49,16 +51,20 @@ void ConfigDatabaseService::mount(httplib::Server& server) {
     });
 }
 
-std::optional<std::string> ConfigDatabaseService::applySwitch(const std::string& key, const std::string& value) {
+std::optional<std::string> ConfigDatabaseService::applySwitch(const std::string& key,
+                                                              const std::string& value) {
     if (key == "db" || key == "file") {
-        if (value.empty()) return key + " wants a path";
+        if (value.empty())
+            return key + " wants a path";
         std::lock_guard lock(mutex_);
         file_ = value;
         return std::nullopt;
     }
     auto result = faults_.apply(key, value);
-    if (!result) return "unknown switch \"" + key + "\" for config";
-    if (!result->empty()) return result;
+    if (!result)
+        return "unknown switch \"" + key + "\" for config";
+    if (!result->empty())
+        return result;
     return std::nullopt;
 }
 
@@ -87,21 +93,25 @@ std::string ConfigDatabaseService::file() const {
 }
 
 std::optional<std::string> ConfigDatabaseService::load(const std::string& path, Encoding encoding) {
-    if (encoding == Encoding::Plain) return readFile(path);
+    if (encoding == Encoding::Plain)
+        return readFile(path);
     std::error_code error;
     auto modified = std::filesystem::last_write_time(path, error);
     auto size = error ? 0 : std::filesystem::file_size(path, error);
-    if (error) return std::nullopt;
+    if (error)
+        return std::nullopt;
     std::lock_guard lock(mutex_);
     if (compressed_.path != path || compressed_.modified != modified || compressed_.size != size) {
         auto bytes = readFile(path);
-        if (!bytes) return std::nullopt;
+        if (!bytes)
+            return std::nullopt;
         compressed_ = {path, modified, size, gzipCompress(*bytes)};
     }
     return compressed_.bytes;
 }
 
-void ConfigDatabaseService::serve(Encoding encoding, const httplib::Request& request, httplib::Response& response) {
+void ConfigDatabaseService::serve(Encoding encoding, const httplib::Request& request,
+                                  httplib::Response& response) {
     FaultPlan plan = faults_.take();
     std::string body;
     if (plan.garbage) {
@@ -120,7 +130,8 @@ void ConfigDatabaseService::serve(Encoding encoding, const httplib::Request& req
     // The gzip form is a file of its own, not a transfer encoding: the reader
     // inflates it itself after the download.
     respond(plan, request, std::move(body),
-            encoding == Encoding::Gzip ? "application/gzip" : "application/octet-stream", response, context_);
+            encoding == Encoding::Gzip ? "application/gzip" : "application/octet-stream", response,
+            context_);
 }
 
 }  // namespace velmo::backend

@@ -14,7 +14,7 @@
 namespace velmo::backend {
 
 class ConfigDatabaseService : public Service {
-public:
+  public:
     static constexpr const char* kPlainPath = "/config/Velmo.db";
     static constexpr const char* kGzipPath = "/config/Velmo.db.gz";
 
@@ -24,12 +24,13 @@ public:
     std::string summary() const override;
     std::vector<SwitchInfo> switches() const override;
     void mount(httplib::Server& server) override;
-    std::optional<std::string> applySwitch(const std::string& key, const std::string& value) override;
+    std::optional<std::string> applySwitch(const std::string& key,
+                                           const std::string& value) override;
     void keepAsInitial() override;
     void reset() override;
     nlohmann::json describe() const override;
 
-private:
+  private:
     enum class Encoding { Plain, Gzip };
     void serve(Encoding encoding, const httplib::Request& request, httplib::Response& response);
     std::string file() const;

@@ -11,9 +11,11 @@ void answerJson(httplib::Response& response, int status, const nlohmann::json& b
 }
 
 void control(Service& service, const httplib::Request& request, httplib::Response& response) {
-    if (request.has_param("reset")) service.reset();
+    if (request.has_param("reset"))
+        service.reset();
     for (const auto& [key, value] : request.params) {
-        if (key == "reset") continue;
+        if (key == "reset")
+            continue;
         if (auto error = service.applySwitch(key, value)) {
             answerJson(response, 400, {{"error", *error}});
             response.set_header(kNoteHeader, *error);
@@ -38,7 +40,8 @@ void mountControl(httplib::Server& server, const std::vector<std::unique_ptr<Ser
         });
     }
     std::vector<Service*> all;
-    for (const auto& service : services) all.push_back(service.get());
+    for (const auto& service : services)
+        all.push_back(service.get());
     server.Post("/_control/reset", [all](const httplib::Request&, httplib::Response& response) {
         nlohmann::json state = nlohmann::json::object();
         for (Service* service : all) {

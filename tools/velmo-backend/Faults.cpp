@@ -12,20 +12,24 @@ namespace {
 std::optional<long> parseInteger(const std::string& text) {
     long value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
 std::optional<double> parseSeconds(const std::string& text) {
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value < 0)
+        return std::nullopt;
     return value;
 }
 
 std::optional<bool> parseFlag(const std::string& text) {
-    if (text == "1" || text == "true" || text == "yes" || text == "on" || text.empty()) return true;
-    if (text == "0" || text == "false" || text == "no" || text == "off") return false;
+    if (text == "1" || text == "true" || text == "yes" || text == "on" || text.empty())
+        return true;
+    if (text == "0" || text == "false" || text == "no" || text == "off")
+        return false;
     return std::nullopt;
 }
 
@@ -37,11 +41,16 @@ void note(httplib::Response& response, const std::string& text) {
 
 std::vector<SwitchInfo> FaultSwitches::switches() {
     return {
-        {"status", true, "status=CODE   answer CODE (e.g. 404, 500, 304) instead of the content; 0 clears"},
-        {"stall", true, "stall=SECONDS wait before answering (capped at 600; ends when the backend stops)"},
-        {"truncate", false, "truncate=1    announce the full length, send half the body, drop the connection"},
+        {"status", true,
+         "status=CODE   answer CODE (e.g. 404, 500, 304) instead of the content; 0 clears"},
+        {"stall", true,
+         "stall=SECONDS wait before answering (capped at 600; ends when the backend stops)"},
+        {"truncate", false,
+         "truncate=1    announce the full length, send half the body, drop the connection"},
         {"garbage", false, "garbage=1     serve bytes that are not the real content"},
-        {"times", true, "times=N       the switches apply to the next N requests only, then clear (0: until changed)"},
+        {"times", true,
+         "times=N       the switches apply to the next N requests only, then clear (0: until "
+         "changed)"},
     };
 }
 
@@ -49,25 +58,29 @@ std::optional<std::string> FaultSwitches::apply(const std::string& key, const st
     std::lock_guard lock(mutex_);
     if (key == "status") {
         auto code = parseInteger(value);
-        if (!code || (*code != 0 && (*code < 100 || *code > 599))) return "status wants 0 or 100-599";
+        if (!code || (*code != 0 && (*code < 100 || *code > 599)))
+            return "status wants 0 or 100-599";
         state_.plan.status = *code ? std::optional<int>(static_cast<int>(*code)) : std::nullopt;
         return std::string();
     }
     if (key == "stall") {
         auto seconds = parseSeconds(value);
-        if (!seconds) return "stall wants a number of seconds";
+        if (!seconds)
+            return "stall wants a number of seconds";
         state_.plan.stallSeconds = std::min(*seconds, kMaxStallSeconds);
         return std::string();
     }
     if (key == "truncate" || key == "garbage") {
         auto on = parseFlag(value);
-        if (!on) return key + " wants 1 or 0";
+        if (!on)
+            return key + " wants 1 or 0";
         (key == "truncate" ? state_.plan.truncate : state_.plan.garbage) = *on;
         return std::string();
     }
     if (key == "times") {
         auto count = parseInteger(value);
-        if (!count || *count < 0) return "times wants a count of 0 or more";
+        if (!count || *count < 0)
+            return "times wants a count of 0 or more";
         state_.times = static_cast<int>(*count);
         return std::string();
     }
@@ -98,12 +111,14 @@ nlohmann::json FaultSwitches::describe() const {
 FaultPlan FaultSwitches::take() {
     std::lock_guard lock(mutex_);
     FaultPlan plan = state_.plan;
-    if (state_.times > 0 && --state_.times == 0) state_ = State{};
+    if (state_.times > 0 && --state_.times == 0)
+        state_ = State{};
     return plan;
 }
 
 void respond(const FaultPlan& plan, const httplib::Request& request, std::string body,
-             const std::string& contentType, httplib::Response& response, const ServiceContext& context) {
+             const std::string& contentType, httplib::Response& response,
+             const ServiceContext& context) {
     std::string notes;
     if (plan.stallSeconds > 0) {
         // Said at once, so whoever watches knows the request is held.
@@ -121,11 +136,13 @@ void respond(const FaultPlan& plan, const httplib::Request& request, std::string
         note(response, notes + "status switch");
         // 1xx, 204 and 304 carry no body.
         if (*plan.status >= 200 && *plan.status != 204 && *plan.status != 304)
-            response.set_content("status " + std::to_string(*plan.status) + " from the sample backend\n",
-                                 "text/plain");
+            response.set_content(
+                "status " + std::to_string(*plan.status) + " from the sample backend\n",
+                "text/plain");
         return;
     }
-    if (plan.garbage) notes += "garbage; ";
+    if (plan.garbage)
+        notes += "garbage; ";
     response.status = 200;
     if (!plan.truncate) {
         note(response, notes + std::to_string(body.size()) + " bytes");
@@ -136,12 +153,13 @@ void respond(const FaultPlan& plan, const httplib::Request& request, std::string
     // so the server drops the connection mid-body.
     auto shared = std::make_shared<const std::string>(std::move(body));
     std::size_t cut = shared->size() / 2;
-    note(response, notes + "cut short at " + std::to_string(cut) + " of " + std::to_string(shared->size()) +
-                       " bytes");
+    note(response, notes + "cut short at " + std::to_string(cut) + " of " +
+                       std::to_string(shared->size()) + " bytes");
     response.set_content_provider(
         shared->size(), contentType.c_str(),
         [shared, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            if (offset >= cut) return false;
+            if (offset >= cut)
+                return false;
             std::size_t count = std::min(length, cut - offset);
             sink.write(shared->data() + offset, count);
             return true;

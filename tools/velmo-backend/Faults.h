@@ -29,7 +29,7 @@ struct FaultPlan {
 };
 
 class FaultSwitches {
-public:
+  public:
     // The switches every service takes (status, stall, truncate, garbage, times).
     static std::vector<SwitchInfo> switches();
 
@@ -44,7 +44,7 @@ public:
     // switches when it reaches zero.
     FaultPlan take();
 
-private:
+  private:
     struct State {
         FaultPlan plan;
         int times = 0;  // 0: until changed
@@ -57,6 +57,7 @@ private:
 // the stall with 503), then a status, or the body, cut short when asked.
 // Garbage is the caller's business: it passes the garbage body in.
 void respond(const FaultPlan& plan, const httplib::Request& request, std::string body,
-             const std::string& contentType, httplib::Response& response, const ServiceContext& context);
+             const std::string& contentType, httplib::Response& response,
+             const ServiceContext& context);
 
 }  // namespace velmo::backend

@@ -21,7 +21,8 @@ void RequestLog::request(const httplib::Request& request, const httplib::Respons
         }
     }
     text += " -> " + std::to_string(response.status);
-    if (response.has_header(kNoteHeader)) text += " (" + response.get_header_value(kNoteHeader) + ")";
+    if (response.has_header(kNoteHeader))
+        text += " (" + response.get_header_value(kNoteHeader) + ")";
     line(text);
 }
 

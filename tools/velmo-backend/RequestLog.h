@@ -16,12 +16,12 @@ namespace velmo::backend {
 inline constexpr const char* kNoteHeader = "X-Velmo-Backend";
 
 class RequestLog {
-public:
+  public:
     void line(std::string_view text);
     // "GET /config/Velmo.db -> 200 (note)"
     void request(const httplib::Request& request, const httplib::Response& response);
 
-private:
+  private:
     std::mutex mutex_;
 };
 

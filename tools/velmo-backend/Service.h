@@ -31,7 +31,7 @@ struct SwitchInfo {
 };
 
 class Service {
-public:
+  public:
     virtual ~Service() = default;
 
     // Short lower-case name: the control path and the flag prefix.

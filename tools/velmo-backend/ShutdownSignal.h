@@ -9,13 +9,13 @@
 namespace velmo::backend {
 
 class ShutdownSignal {
-public:
+  public:
     // Waits for the given time; answers false when the server stopped first.
     bool sleepFor(double seconds);
     void trigger();
     bool triggered() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool triggered_ = false;

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     ShutdownSignal shutdown;
     ServiceContext context{options.bundleDirectory, log, shutdown};
     std::vector<std::unique_ptr<Service>> services;
-    for (const auto& factory : serviceFactories()) services.push_back(factory(context));
+    for (const auto& factory : serviceFactories())
+        services.push_back(factory(context));
 
     if (options.help) {
         std::cout << usage(services);
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
     server.set_logger([&log](const httplib::Request& request, const httplib::Response& response) {
         log.request(request, response);
     });
-    for (const auto& service : services) service->mount(server);
+    for (const auto& service : services)
+        service->mount(server);
     mountControl(server, services);
 
     int port = options.port;
@@ -76,7 +78,8 @@ int main(int argc, char** argv) {
         server.stop();
     });
     bool listened = server.listen_after_bind();
-    if (!shutdown.triggered()) kill(getpid(), SIGTERM);  // wakes the waiter
+    if (!shutdown.triggered())
+        kill(getpid(), SIGTERM);  // wakes the waiter
     signalWaiter.join();
     log.line("velmo-backend stopped");
     return listened ? 0 : 1;

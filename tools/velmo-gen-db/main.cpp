@@ -44,21 +44,25 @@ int main(int argc, char** argv) {
             usage();
             return 0;
         }
-        if (i + 1 >= argc) return usage();
+        if (i + 1 >= argc)
+            return usage();
         const std::string_view value = argv[++i];
         if (arg == "--config") {
             configDir = value;
         } else if (arg == "--out") {
             out = value;
         } else if (arg == "--items") {
-            if (!parseCount(value, items) || items > 10'000'000) return usage();
+            if (!parseCount(value, items) || items > 10'000'000)
+                return usage();
         } else if (arg == "--seed") {
-            if (!parseCount(value, seed)) return usage();
+            if (!parseCount(value, seed))
+                return usage();
         } else {
             return usage();
         }
     }
-    if (out.empty()) return usage();
+    if (out.empty())
+        return usage();
 
     using namespace velmo::configdb;
     std::string error;

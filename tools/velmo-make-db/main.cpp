@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
             usage();
             return 0;
         }
-        if (i + 1 >= argc) return usage();
+        if (i + 1 >= argc)
+            return usage();
         if (arg == "--config") {
             configDir = argv[++i];
         } else if (arg == "--out") {
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (out.empty()) return usage();
+    if (out.empty())
+        return usage();
 
     using namespace velmo::configdb;
     std::string error;
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmo-make-db: %s\n", error.c_str());
         return 1;
     }
-    std::printf("velmo-make-db: wrote %s (%zu items, %zu details)\n", out.c_str(), rows->items.size(),
-                rows->details.size());
+    std::printf("velmo-make-db: wrote %s (%zu items, %zu details)\n", out.c_str(),
+                rows->items.size(), rows->details.size());
     return 0;
 }

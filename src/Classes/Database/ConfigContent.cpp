@@ -36,11 +36,20 @@ std::string escapeHtml(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -103,16 +112,35 @@ struct LeafRef {
     std::size_t ordinal;
 };
 
+// Feed keys become tags, which the list queries paste between bars and
+// quotes, so they are kept to lower-case letters, digits and "_".
+bool isPlainKey(const std::string& key) {
+    if (key.empty())
+        return false;
+    for (unsigned char c : key)
+        if (!(std::islower(c) || std::isdigit(c) || c == '_'))
+            return false;
+    return true;
+}
+
 bool validate(const ContentSource& source, std::string* error) {
     auto fail = [&](std::string message) {
-        if (error) *error = std::move(message);
+        if (error)
+            *error = std::move(message);
         return false;
     };
     std::set<std::string> keys = {"topics", "shows", kAboutKey, kTemplatesKey,
                                   kBreakingNewsTemplateKey};
     std::size_t topics = 0, shows = 0;
     for (const auto& feed : source.feeds) {
-        if (feed.key.empty() || feed.title.empty()) return fail("a feed has no key or no title");
+        if (feed.key.empty() || feed.title.empty())
+            return fail("a feed has no key or no title");
+        if (!isPlainKey(feed.key))
+            return fail("feed key \"" + feed.key + "\" is not a plain key (a-z, 0-9, _)");
+        for (const auto& item : feed.items)
+            for (const auto& keyword : item.keywords)
+                if (keyword.empty() || keyword.find('|') != std::string::npos)
+                    return fail("feed " + feed.key + " has an empty keyword or one with \"|\"");
         if (feed.category == "topics") {
             ++topics;
         } else if (feed.category == "shows") {
@@ -122,16 +150,21 @@ bool validate(const ContentSource& source, std::string* error) {
         } else {
             return fail("feed " + feed.key + " has an unknown category: " + feed.category);
         }
-        if (!keys.insert(feed.key).second) return fail("duplicate key: " + feed.key);
+        if (!keys.insert(feed.key).second)
+            return fail("duplicate key: " + feed.key);
     }
     if (topics > kMaxFeedsPerCategory || shows > kMaxFeedsPerCategory)
         return fail("too many feeds in one category");
-    if (source.aboutPages.size() > kMaxFeedsPerCategory) return fail("too many about pages");
+    if (source.aboutPages.size() > kMaxFeedsPerCategory)
+        return fail("too many about pages");
     for (const auto& page : source.aboutPages) {
-        if (page.key.empty()) return fail("an about page has no key");
-        if (!keys.insert(page.key).second) return fail("duplicate key: " + page.key);
+        if (page.key.empty())
+            return fail("an about page has no key");
+        if (!keys.insert(page.key).second)
+            return fail("duplicate key: " + page.key);
     }
-    if (source.pubDateStep < 0) return fail("the publication step is negative");
+    if (source.pubDateStep < 0)
+        return fail("the publication step is negative");
     return true;
 }
 
@@ -139,9 +172,12 @@ bool validate(const ContentSource& source, std::string* error) {
 
 const char* kindTag(ItemKind kind) {
     switch (kind) {
-    case ItemKind::Article: return "articles";
-    case ItemKind::Video: return "videos";
-    case ItemKind::Tweet: return "twitter";
+        case ItemKind::Article:
+            return "articles";
+        case ItemKind::Video:
+            return "videos";
+        case ItemKind::Tweet:
+            return "twitter";
     }
     return "articles";
 }
@@ -149,7 +185,8 @@ const char* kindTag(ItemKind kind) {
 std::string pipedString(const std::vector<std::string>& parts) {
     std::string out = "|";
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += '|';
+        if (i)
+            out += '|';
         out += parts[i];
     }
     out += '|';
@@ -157,18 +194,28 @@ std::string pipedString(const std::vector<std::string>& parts) {
 }
 
 std::string slugFor(const std::string& title) {
-    std::string slug;
-    bool pendingDash = false;
+    // Whole words only, up to about sixty characters, so addresses stay short.
+    constexpr std::size_t kMaxLength = 60;
+    std::string slug, word;
+    auto flush = [&] {
+        if (word.empty())
+            return true;
+        if (!slug.empty() && slug.size() + 1 + word.size() > kMaxLength)
+            return false;
+        if (!slug.empty())
+            slug += '-';
+        slug += word.substr(0, kMaxLength);
+        word.clear();
+        return true;
+    };
     for (unsigned char c : title) {
         if (std::isalnum(c)) {
-            if (pendingDash && !slug.empty()) slug += '-';
-            pendingDash = false;
-            slug += static_cast<char>(std::tolower(c));
-        } else {
-            pendingDash = true;
+            word += static_cast<char>(std::tolower(c));
+        } else if (!flush()) {
+            break;
         }
-        if (slug.size() >= 60) break;
     }
+    flush();
     return slug.empty() ? std::string("item") : slug;
 }
 
@@ -187,7 +234,8 @@ std::string sha1Hex(const std::string& text) {
 }
 
 std::optional<ContentRows> expandContent(const ContentSource& source, std::string* error) {
-    if (!validate(source, error)) return std::nullopt;
+    if (!validate(source, error))
+        return std::nullopt;
 
     ContentRows rows;
     rows.schemaVersion = source.schemaVersion;
@@ -196,14 +244,14 @@ std::optional<ContentRows> expandContent(const ContentSource& source, std::strin
 
     rows.items.push_back(sectionRow(kRootId, std::nullopt, "list", std::nullopt, "Velmo", 0,
                                     kByDisplayOrder, newest));
-    rows.items.push_back(
-        sectionRow(kTopicsId, kRootId, "generic_group", "topics", "Topics", 1, kByDisplayOrder, newest));
-    rows.items.push_back(
-        sectionRow(kShowsId, kRootId, "generic_group", "shows", "Shows", 2, kByDisplayOrder, newest));
-    rows.items.push_back(
-        sectionRow(kAboutId, kRootId, "generic_group", kAboutKey, "About", 3, kByDisplayOrder, newest));
-    rows.items.push_back(sectionRow(kTemplatesId, kRootId, "generic_group", kTemplatesKey, "Templates",
-                                    4, kByDisplayOrder, newest));
+    rows.items.push_back(sectionRow(kTopicsId, kRootId, "generic_group", "topics", "Topics", 1,
+                                    kByDisplayOrder, newest));
+    rows.items.push_back(sectionRow(kShowsId, kRootId, "generic_group", "shows", "Shows", 2,
+                                    kByDisplayOrder, newest));
+    rows.items.push_back(sectionRow(kAboutId, kRootId, "generic_group", kAboutKey, "About", 3,
+                                    kByDisplayOrder, newest));
+    rows.items.push_back(sectionRow(kTemplatesId, kRootId, "generic_group", kTemplatesKey,
+                                    "Templates", 4, kByDisplayOrder, newest));
 
     // Feeds: the id of each feed item, which is the parent of its leaves.
     std::vector<std::int64_t> feedIds(source.feeds.size());
@@ -226,7 +274,8 @@ std::optional<ContentRows> expandContent(const ContentSource& source, std::strin
                                        feed.title, showIndex + 1, kByDisplayOrder, newest);
             nlohmann::ordered_json header;
             header["header_title"] = feed.headerTitle.empty() ? feed.title : feed.headerTitle;
-            if (!feed.headerImage.empty()) header["header_image"] = feed.headerImage;
+            if (!feed.headerImage.empty())
+                header["header_image"] = feed.headerImage;
             group.extraData = header.dump();
             group.iconUrl = icon;
             rows.items.push_back(std::move(group));
@@ -259,9 +308,9 @@ std::optional<ContentRows> expandContent(const ContentSource& source, std::strin
         rows.details.push_back(std::move(detail));
     }
     {
-        ItemRow row = sectionRow(kBreakingNewsTemplateId, kTemplatesId, "detail",
-                                 kBreakingNewsTemplateKey, source.breakingNewsTitle, 1,
-                                 kByDisplayOrder, newest);
+        ItemRow row =
+            sectionRow(kBreakingNewsTemplateId, kTemplatesId, "detail", kBreakingNewsTemplateKey,
+                       source.breakingNewsTitle, 1, kByDisplayOrder, newest);
         row.sortMethod.reset();
         row.detailId = kBreakingNewsTemplateId;
         row.digest = sha1Hex(std::string("template|") + kBreakingNewsTemplateKey);
@@ -269,7 +318,8 @@ std::optional<ContentRows> expandContent(const ContentSource& source, std::strin
         DetailRow detail;
         detail.id = kBreakingNewsTemplateId;
         detail.excerpt = std::string();
-        detail.htmlFragment = std::string("<p>More details will follow as this story develops.</p>");
+        detail.htmlFragment =
+            std::string("<p>More details will follow as this story develops.</p>");
         detail.source = "Velmo";
         detail.sourceUrl = backend + "/";
         rows.details.push_back(std::move(detail));
@@ -287,7 +337,8 @@ std::optional<ContentRows> expandContent(const ContentSource& source, std::strin
     order.reserve(total);
     for (std::size_t k = 0; k < longest; ++k)
         for (std::size_t f = 0; f < source.feeds.size(); ++f)
-            if (k < source.feeds[f].items.size()) order.push_back({f, k});
+            if (k < source.feeds[f].items.size())
+                order.push_back({f, k});
 
     const std::size_t sectionCount = rows.items.size();
     rows.items.resize(sectionCount + total);
@@ -307,59 +358,63 @@ std::optional<ContentRows> expandContent(const ContentSource& source, std::strin
         row.parentId = feedIds[f];
         row.detailId = id;
         row.title = item.title;
-        if (!item.subtitle.empty()) row.subtitle = item.subtitle;
+        if (!item.subtitle.empty())
+            row.subtitle = item.subtitle;
         row.displayOrder = static_cast<std::int64_t>(ordinal) + 1;
         row.tags = pipedString({feed.category, feed.key, kind});
         row.digest = sha1Hex(feed.category + "|" + feed.key + "|" + kind + "|" +
                              std::to_string(ordinal) + "|" + item.title);
-        row.keywords = pipedString(item.keywords.empty() ? std::vector<std::string>{feed.key}
-                                                         : item.keywords);
+        row.keywords =
+            pipedString(item.keywords.empty() ? std::vector<std::string>{feed.key} : item.keywords);
         row.pubDate = newest - static_cast<std::int64_t>(rank) * source.pubDateStep;
 
         DetailRow detail;
         detail.id = id;
         detail.excerpt = item.excerpt.empty() ? item.title : item.excerpt;
         detail.source = item.source.empty() ? feed.source : item.source;
-        const std::string storyUrl = backend + "/news/" + feed.key + "/" + std::to_string(id) + "-" + slug;
+        const std::string storyUrl =
+            backend + "/news/" + feed.key + "/" + std::to_string(id) + "-" + slug;
 
         switch (item.kind) {
-        case ItemKind::Article:
-            row.componentName = "detail";
-            row.iconUrl = media + "-thumb.jpg";
-            detail.htmlFragment = paragraphsHtml(item.paragraphs.empty()
-                                                     ? std::vector<std::string>{*detail.excerpt}
-                                                     : item.paragraphs);
-            detail.sourceUrl = storyUrl;
-            detail.imageUrl = media + ".jpg";
-            if (!item.imageCaption.empty()) detail.imageCaption = item.imageCaption;
-            break;
-        case ItemKind::Video: {
-            row.componentName = "generic_detail";
-            row.iconUrl = media + "-thumb.jpg";
-            const std::string video = backend + "/media/video/" + feed.key + "/" + slug;
-            row.extraData = videoExtraData(static_cast<int>(ordinal % 3), video + "-high.mp4",
-                                           video + "-low.mp4");
-            detail.htmlFragment = paragraphsHtml(item.paragraphs.empty()
-                                                     ? std::vector<std::string>{*detail.excerpt}
-                                                     : item.paragraphs);
-            detail.sourceUrl = storyUrl;
-            detail.imageUrl = media + ".jpg";
-            if (!item.imageCaption.empty()) detail.imageCaption = item.imageCaption;
-            detail.duration = item.durationSeconds;
-            break;
-        }
-        case ItemKind::Tweet: {
-            row.componentName = "tweet";
-            const std::string account = item.screenName.empty() ? "velmo" : item.screenName;
-            row.iconUrl = backend + "/media/avatars/" + account + ".png";
-            const std::string tweetId = std::to_string(1790000000000000000LL + id);
-            const std::string link = backend + "/t/" + std::to_string(id);
-            row.extraData = tweetExtraData(account, tweetId, item.title, link);
-            detail.source = "Twitter";
-            detail.htmlFragment = paragraphsHtml({item.title});
-            detail.sourceUrl = backend + "/twitter/" + account + "/status/" + tweetId;
-            break;
-        }
+            case ItemKind::Article:
+                row.componentName = "detail";
+                row.iconUrl = media + "-thumb.jpg";
+                detail.htmlFragment = paragraphsHtml(item.paragraphs.empty()
+                                                         ? std::vector<std::string>{*detail.excerpt}
+                                                         : item.paragraphs);
+                detail.sourceUrl = storyUrl;
+                detail.imageUrl = media + ".jpg";
+                if (!item.imageCaption.empty())
+                    detail.imageCaption = item.imageCaption;
+                break;
+            case ItemKind::Video: {
+                row.componentName = "generic_detail";
+                row.iconUrl = media + "-thumb.jpg";
+                const std::string video = backend + "/media/video/" + feed.key + "/" + slug;
+                row.extraData = videoExtraData(static_cast<int>(ordinal % 3), video + "-high.mp4",
+                                               video + "-low.mp4");
+                detail.htmlFragment = paragraphsHtml(item.paragraphs.empty()
+                                                         ? std::vector<std::string>{*detail.excerpt}
+                                                         : item.paragraphs);
+                detail.sourceUrl = storyUrl;
+                detail.imageUrl = media + ".jpg";
+                if (!item.imageCaption.empty())
+                    detail.imageCaption = item.imageCaption;
+                detail.duration = item.durationSeconds;
+                break;
+            }
+            case ItemKind::Tweet: {
+                row.componentName = "tweet";
+                const std::string account = item.screenName.empty() ? "velmo" : item.screenName;
+                row.iconUrl = backend + "/media/avatars/" + account + ".png";
+                const std::string tweetId = std::to_string(1790000000000000000LL + id);
+                const std::string link = backend + "/t/" + std::to_string(id);
+                row.extraData = tweetExtraData(account, tweetId, item.title, link);
+                detail.source = "Twitter";
+                detail.htmlFragment = paragraphsHtml({item.title});
+                detail.sourceUrl = backend + "/twitter/" + account + "/status/" + tweetId;
+                break;
+            }
         }
         rows.details.push_back(std::move(detail));
     }

@@ -42,10 +42,10 @@ struct SourceItem {
 // A topic or show feed. For shows the feed sits under a group item of its
 // own whose extra data names the show's header title and image.
 struct SourceFeed {
-    std::string category;  // "topics" or "shows"
-    std::string key;       // feed tag and app unique key, e.g. "politics"
-    std::string title;     // e.g. "Politics"
-    std::string source;    // default publisher name of its items
+    std::string category;     // "topics" or "shows"
+    std::string key;          // feed tag and app unique key, e.g. "politics"
+    std::string title;        // e.g. "Politics"
+    std::string source;       // default publisher name of its items
     std::string headerTitle;  // shows only
     std::string headerImage;  // shows only: image name without ".png"
     std::vector<SourceItem> items;

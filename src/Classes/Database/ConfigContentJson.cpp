@@ -16,23 +16,29 @@ struct Malformed {
 
 std::string text(const Json& object, const char* key, std::string fallback = {}) {
     const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return fallback;
-    if (!it->is_string()) throw Malformed{std::string("\"") + key + "\" must be a string"};
+    if (it == object.end() || it->is_null())
+        return fallback;
+    if (!it->is_string())
+        throw Malformed{std::string("\"") + key + "\" must be a string"};
     return it->get<std::string>();
 }
 
 std::int64_t integer(const Json& object, const char* key, std::int64_t fallback) {
     const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return fallback;
-    if (!it->is_number_integer()) throw Malformed{std::string("\"") + key + "\" must be an integer"};
+    if (it == object.end() || it->is_null())
+        return fallback;
+    if (!it->is_number_integer())
+        throw Malformed{std::string("\"") + key + "\" must be an integer"};
     return it->get<std::int64_t>();
 }
 
 std::vector<std::string> texts(const Json& object, const char* key) {
     std::vector<std::string> out;
     const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return out;
-    if (!it->is_array()) throw Malformed{std::string("\"") + key + "\" must be an array"};
+    if (it == object.end() || it->is_null())
+        return out;
+    if (!it->is_array())
+        throw Malformed{std::string("\"") + key + "\" must be an array"};
     for (const auto& element : *it) {
         if (!element.is_string())
             throw Malformed{std::string("\"") + key + "\" must hold strings only"};
@@ -44,13 +50,16 @@ std::vector<std::string> texts(const Json& object, const char* key) {
 const Json& array(const Json& object, const char* key) {
     static const Json empty = Json::array();
     const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return empty;
-    if (!it->is_array()) throw Malformed{std::string("\"") + key + "\" must be an array"};
+    if (it == object.end() || it->is_null())
+        return empty;
+    if (!it->is_array())
+        throw Malformed{std::string("\"") + key + "\" must be an array"};
     return *it;
 }
 
 SourceItem readItem(const Json& j, const std::string& feedKey) {
-    if (!j.is_object()) throw Malformed{"an item of " + feedKey + " is not an object"};
+    if (!j.is_object())
+        throw Malformed{"an item of " + feedKey + " is not an object"};
     SourceItem item;
     const std::string kind = text(j, "kind", "article");
     if (kind == "article") {
@@ -79,16 +88,19 @@ SourceItem readItem(const Json& j, const std::string& feedKey) {
 }
 
 SourceFeed readFeed(const Json& j) {
-    if (!j.is_object()) throw Malformed{"a feed is not an object"};
+    if (!j.is_object())
+        throw Malformed{"a feed is not an object"};
     SourceFeed feed;
     feed.category = text(j, "category");
     feed.key = text(j, "key");
-    if (feed.key.empty()) throw Malformed{"a feed has no key"};
+    if (feed.key.empty())
+        throw Malformed{"a feed has no key"};
     feed.title = text(j, "title", feed.key);
     feed.source = text(j, "source", "Velmo");
     feed.headerTitle = text(j, "headerTitle");
     feed.headerImage = text(j, "headerImage");
-    for (const auto& item : array(j, "items")) feed.items.push_back(readItem(item, feed.key));
+    for (const auto& item : array(j, "items"))
+        feed.items.push_back(readItem(item, feed.key));
     return feed;
 }
 
@@ -97,25 +109,31 @@ SourceFeed readFeed(const Json& j) {
 std::optional<ContentSource> readContentSource(const std::string& jsonText, std::string* error) {
     const Json root = Json::parse(jsonText, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
-        if (error) *error = "the content description is not a JSON object";
+        if (error)
+            *error = "the content description is not a JSON object";
         return std::nullopt;
     }
     try {
         ContentSource source;
         source.backend = text(root, "backend", source.backend);
-        while (!source.backend.empty() && source.backend.back() == '/') source.backend.pop_back();
+        while (!source.backend.empty() && source.backend.back() == '/')
+            source.backend.pop_back();
         source.newestPubDate = integer(root, "newestPubDate", source.newestPubDate);
         source.pubDateStep = integer(root, "pubDateStep", source.pubDateStep);
         source.schemaVersion = integer(root, "schemaVersion", source.schemaVersion);
         source.breakingNewsTitle = text(root, "breakingNewsTitle", source.breakingNewsTitle);
         for (const auto& page : array(root, "aboutPages")) {
-            if (!page.is_object()) throw Malformed{"an about page is not an object"};
-            source.aboutPages.push_back({text(page, "key"), text(page, "title"), texts(page, "paragraphs")});
+            if (!page.is_object())
+                throw Malformed{"an about page is not an object"};
+            source.aboutPages.push_back(
+                {text(page, "key"), text(page, "title"), texts(page, "paragraphs")});
         }
-        for (const auto& feed : array(root, "feeds")) source.feeds.push_back(readFeed(feed));
+        for (const auto& feed : array(root, "feeds"))
+            source.feeds.push_back(readFeed(feed));
         return source;
     } catch (const Malformed& m) {
-        if (error) *error = m.message;
+        if (error)
+            *error = m.message;
         return std::nullopt;
     }
 }

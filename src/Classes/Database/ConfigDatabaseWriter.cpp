@@ -22,25 +22,28 @@ using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 class Failure {
-public:
+  public:
     explicit Failure(std::string* out) : out_(out) {}
     bool operator()(const std::string& what, sqlite3* db = nullptr) const {
-        if (out_) *out_ = db ? what + ": " + sqlite3_errmsg(db) : what;
+        if (out_)
+            *out_ = db ? what + ": " + sqlite3_errmsg(db) : what;
         return false;
     }
 
-private:
+  private:
     std::string* out_;
 };
 
 bool bindText(sqlite3_stmt* s, int index, const std::optional<std::string>& value) {
-    if (!value) return sqlite3_bind_null(s, index) == SQLITE_OK;
+    if (!value)
+        return sqlite3_bind_null(s, index) == SQLITE_OK;
     return sqlite3_bind_text(s, index, value->data(), static_cast<int>(value->size()),
                              SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
 bool bindInt(sqlite3_stmt* s, int index, const std::optional<std::int64_t>& value) {
-    if (!value) return sqlite3_bind_null(s, index) == SQLITE_OK;
+    if (!value)
+        return sqlite3_bind_null(s, index) == SQLITE_OK;
     return sqlite3_bind_int64(s, index, *value) == SQLITE_OK;
 }
 
@@ -53,7 +56,8 @@ bool stepOnce(sqlite3_stmt* s) {
 
 Statement prepare(sqlite3* db, const char* sql) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
+        return nullptr;
     return Statement(raw);
 }
 
@@ -95,8 +99,8 @@ bool fill(sqlite3* db, const ContentRows& rows, const std::vector<SettingsBlob>&
     if (sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
         return fail("cannot set up the database", db);
-    for (const char* sql : {kCreateContentItems, kCreateContentItemDetails, kCreateSchemaVersion,
-                            kCreateBlobs})
+    for (const char* sql :
+         {kCreateContentItems, kCreateContentItemDetails, kCreateSchemaVersion, kCreateBlobs})
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail("cannot create a table", db);
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -113,7 +117,8 @@ bool fill(sqlite3* db, const ContentRows& rows, const std::vector<SettingsBlob>&
                                "(?, ?, ?, ?, ?, ?, ?, ?)");
     Statement version = prepare(db, "insert into schema_version (version) values (?)");
     Statement blob = prepare(db, "REPLACE INTO 'blobs' VALUES ( ?, ? )");
-    if (!item || !detail || !version || !blob) return fail("cannot prepare an insert", db);
+    if (!item || !detail || !version || !blob)
+        return fail("cannot prepare an insert", db);
 
     for (const auto& row : rows.items)
         if (!insertItem(item.get(), row))
@@ -127,7 +132,8 @@ bool fill(sqlite3* db, const ContentRows& rows, const std::vector<SettingsBlob>&
         bool ok = bindText(blob.get(), 1, b.name);
         ok = ok && sqlite3_bind_blob(blob.get(), 2, b.data.data(), static_cast<int>(b.data.size()),
                                      SQLITE_TRANSIENT) == SQLITE_OK;
-        if (!ok || !stepOnce(blob.get())) return fail("cannot insert the blob " + b.name, db);
+        if (!ok || !stepOnce(blob.get()))
+            return fail("cannot insert the blob " + b.name, db);
     }
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("cannot commit", db);
@@ -147,7 +153,8 @@ bool writeConfigDatabase(const std::string& path, const ContentRows& rows,
 
     std::string temporary = (directory / (target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temporary.data());
-    if (fd < 0) return fail("cannot create a temporary file beside " + path);
+    if (fd < 0)
+        return fail("cannot create a temporary file beside " + path);
     // A shipped resource, readable by everyone like the rest of the bundle.
     fchmod(fd, 0644);
     close(fd);
@@ -164,9 +171,11 @@ bool writeConfigDatabase(const std::string& path, const ContentRows& rows,
     }
     if (ok) {
         fs::rename(temporary, target, ec);
-        if (ec) ok = fail("cannot move the database to " + path + ": " + ec.message());
+        if (ec)
+            ok = fail("cannot move the database to " + path + ": " + ec.message());
     }
-    if (!ok) fs::remove(temporary, ec);
+    if (!ok)
+        fs::remove(temporary, ec);
     return ok;
 }
 

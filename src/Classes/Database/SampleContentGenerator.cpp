@@ -12,7 +12,7 @@ namespace {
 // splitmix64: small, fast and defined bit for bit, unlike the standard
 // library's distributions, whose results differ between implementations.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
@@ -27,30 +27,36 @@ public:
         return words[below(N)];
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
 constexpr std::array<std::string_view, 20> kSubjects = {
-    "City council",   "Regional rail",    "School board",  "Harbor authority", "Local farmers",
-    "Museum curators", "Research team",   "Park rangers",  "Transit planners", "Hospital staff",
-    "Volunteer crews", "Small businesses", "Weather service", "Youth league",  "Library staff",
-    "Port officials", "County clerks",    "City orchestra", "Coastal towns",  "Bridge engineers"};
+    "City council",     "Regional rail operator", "School board",
+    "Harbor authority", "Farmers' cooperative",   "City museum",
+    "Research team",    "Park service",           "Transit agency",
+    "County hospital",  "Volunteer group",        "Business association",
+    "Weather service",  "Youth league",           "Public library",
+    "Port authority",   "County clerk",           "City orchestra",
+    "Coastal town",     "Bridge commission"};
 constexpr std::array<std::string_view, 12> kVerbs = {
-    "approves", "unveils", "tests",    "expands",  "delays",   "celebrates",
+    "approves", "unveils",  "tests",     "expands",  "delays",   "celebrates",
     "reviews",  "launches", "completes", "proposes", "restores", "studies"};
-constexpr std::array<std::string_view, 16> kObjects = {
+constexpr std::array<std::string_view, 24> kObjects = {
     "new bus lanes",          "a riverside park",      "evening clinic hours",
     "a flood barrier plan",   "longer library hours",  "a summer film series",
     "a water sensor trial",   "weekend night trains",  "a tool lending program",
     "a school garden",        "a rowing center",       "solar panels on schools",
     "a bike share expansion", "a community kitchen",   "a storm drain upgrade",
-    "a hiking trail repair"};
-constexpr std::array<std::string_view, 10> kPlaces = {
-    "in Port Alder",     "in Brennick County", "near Lake Merrow",  "in Castell Valley",
+    "a hiking trail repair",  "a farmers market",      "a ferry timetable",
+    "a tree planting drive",  "a youth jobs program",  "a new fire station",
+    "a harbor cleanup",       "a public pool upgrade", "a street lighting plan"};
+constexpr std::array<std::string_view, 14> kPlaces = {
+    "in Port Alder",     "in Brennick County", "near Lake Merrow",      "in Castell Valley",
     "on the waterfront", "downtown",           "in the river district", "on the east side",
-    "in Harbor City",    "across the region"};
-constexpr std::array<std::string_view, 7> kDays = {"Monday", "Tuesday", "Wednesday", "Thursday",
+    "in Harbor City",    "across the region",  "in the north hills",    "along the coast road",
+    "in the old town",   "near the university"};
+constexpr std::array<std::string_view, 7> kDays = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                                    "Friday", "Saturday", "Sunday"};
 constexpr std::array<std::string_view, 8> kDetails = {
     "Supporters said the change was overdue and would help families across the area.",
@@ -62,20 +68,23 @@ constexpr std::array<std::string_view, 8> kDetails = {
     "Volunteers will help with the first phase, organizers said.",
     "Updates will be posted as the work moves ahead."};
 constexpr std::array<std::string_view, 6> kCaptions = {
-    "Residents gather for the announcement.", "Work crews on site early in the morning.",
+    "Residents gather for the announcement.",      "Work crews on site early in the morning.",
     "A view of the area from the riverside path.", "Officials answer questions from the public.",
-    "The project site seen from above.", "Visitors look over the plans."};
+    "The project site seen from above.",           "Visitors look over the plans."};
 
 std::string sentenceCase(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
 }
 
 std::string join(std::initializer_list<std::string_view> parts) {
     std::string out;
     for (auto part : parts) {
-        if (part.empty()) continue;
-        if (!out.empty()) out += ' ';
+        if (part.empty())
+            continue;
+        if (!out.empty())
+            out += ' ';
         out += part;
     }
     return out;
@@ -84,7 +93,8 @@ std::string join(std::initializer_list<std::string_view> parts) {
 ItemKind pickKind(Random& random, bool show) {
     // Percentages of articles, videos and tweets; shows are mostly video.
     const std::size_t roll = random.below(100);
-    if (show) return roll < 20 ? ItemKind::Article : roll < 75 ? ItemKind::Video : ItemKind::Tweet;
+    if (show)
+        return roll < 20 ? ItemKind::Article : roll < 75 ? ItemKind::Video : ItemKind::Tweet;
     return roll < 60 ? ItemKind::Article : roll < 85 ? ItemKind::Video : ItemKind::Tweet;
 }
 
@@ -107,21 +117,23 @@ SourceItem makeItem(Random& random, const SourceFeed& feed, ItemKind kind,
     const std::string lead = sentenceCase(join({subject, verb, object, place})) + " on " +
                              std::string(day) + ", officials said.";
     switch (kind) {
-    case ItemKind::Article:
-        item.title = headline;
-        item.excerpt = lead;
-        item.paragraphs = {lead, std::string(random.pick(kDetails)), std::string(random.pick(kDetails))};
-        if (random.below(2) == 0) item.imageCaption = std::string(random.pick(kCaptions));
-        break;
-    case ItemKind::Video:
-        item.title = "Watch: " + headline;
-        item.excerpt = lead;
-        item.durationSeconds = 45 + static_cast<std::int64_t>(random.below(900));
-        break;
-    case ItemKind::Tweet:
-        item.title = headline + ". More in the app.";
-        item.screenName = feed.category == "shows" ? feed.key : "velmo_" + feed.key;
-        break;
+        case ItemKind::Article:
+            item.title = headline;
+            item.excerpt = lead;
+            item.paragraphs = {lead, std::string(random.pick(kDetails)),
+                               std::string(random.pick(kDetails))};
+            if (random.below(2) == 0)
+                item.imageCaption = std::string(random.pick(kCaptions));
+            break;
+        case ItemKind::Video:
+            item.title = "Watch: " + headline;
+            item.excerpt = lead;
+            item.durationSeconds = 45 + static_cast<std::int64_t>(random.below(900));
+            break;
+        case ItemKind::Tweet:
+            item.title = headline + ". More in the app.";
+            item.screenName = feed.category == "shows" ? feed.key : "velmo_" + feed.key;
+            break;
     }
     return item;
 }
@@ -129,8 +141,10 @@ SourceItem makeItem(Random& random, const SourceFeed& feed, ItemKind kind,
 }  // namespace
 
 void fillWithSampleItems(ContentSource& source, std::size_t itemCount, std::uint64_t seed) {
-    for (auto& feed : source.feeds) feed.items.clear();
-    if (source.feeds.empty()) return;
+    for (auto& feed : source.feeds)
+        feed.items.clear();
+    if (source.feeds.empty())
+        return;
     Random random(seed);
     std::unordered_map<std::string, int> titlesSeen;
     titlesSeen.reserve(itemCount);
@@ -141,7 +155,8 @@ void fillWithSampleItems(ContentSource& source, std::size_t itemCount, std::uint
     }
     constexpr std::int64_t kSpanSeconds = 90LL * 24 * 3600;
     source.pubDateStep =
-        itemCount ? std::max<std::int64_t>(1, kSpanSeconds / static_cast<std::int64_t>(itemCount)) : 1;
+        itemCount ? std::max<std::int64_t>(1, kSpanSeconds / static_cast<std::int64_t>(itemCount))
+                  : 1;
 }
 
 }  // namespace velmo::configdb

@@ -51,7 +51,8 @@ constexpr std::array<ImportStep, 5> kImportSteps = {{
 void logFailure(std::string_view pattern, const SQLConnection& db) {
     std::string text(pattern);
     auto at = text.find("%@");
-    if (at != std::string::npos) text.replace(at, 2, db.lastErrorMessage());
+    if (at != std::string::npos)
+        text.replace(at, 2, db.lastErrorMessage());
     platform::log(text);
 }
 
@@ -99,14 +100,19 @@ std::shared_ptr<WritableDatabaseManager> WritableDatabaseManager::initWithName(
 
 std::shared_ptr<WritableDatabaseManager> WritableDatabaseManager::initWithPath(
     const std::string& path, const SQLConnectionOptions& writerOptions) {
-    if (!createDatabaseAtPath(path)) return nullptr;
-    auto manager = std::make_shared<WritableDatabaseManager>(Passkey{}, path);
-    manager->queue_ = SQLDatabaseQueue::open(path, writerOptions);
-    if (!manager->queue_) {
+    if (!createDatabaseAtPath(path))
+        return nullptr;
+    // The writer and its tables come first, so the reading connection opens
+    // on a complete schema (and reads its version from it).
+    auto queue = SQLDatabaseQueue::open(path, writerOptions);
+    if (!queue) {
         platform::log(velmo::format("Could not open database at %@.", path));
         return nullptr;
     }
-    if (!manager->createTables()) return nullptr;
+    if (!createTablesOn(*queue))
+        return nullptr;
+    auto manager = std::make_shared<WritableDatabaseManager>(Passkey{}, path);
+    manager->queue_ = std::move(queue);
     return manager;
 }
 
@@ -116,21 +122,26 @@ WritableDatabaseManager::WritableDatabaseManager(Passkey key, std::string path)
 WritableDatabaseManager::~WritableDatabaseManager() = default;
 
 SQLDatabaseQueue& WritableDatabaseManager::queue() {
-    if (!queue_) throw std::logic_error("Queue cannot be nil");
+    if (!queue_)
+        throw std::logic_error("Queue cannot be nil");
     return *queue_;
 }
 
 bool WritableDatabaseManager::createTables() {
-    return queue().inTransaction(SQLTransactionKind::Exclusive,
-                                 [](SQLConnection& db, bool& rollback) {
-                                     for (auto statement : kSchema) {
-                                         if (!db.executeUpdate(statement)) {
-                                             logFailure("Creating tables failed: %@", db);
-                                             rollback = true;
-                                             return;
-                                         }
-                                     }
-                                 });
+    return createTablesOn(queue());
+}
+
+bool WritableDatabaseManager::createTablesOn(SQLDatabaseQueue& writer) {
+    return writer.inTransaction(SQLTransactionKind::Exclusive,
+                                [](SQLConnection& db, bool& rollback) {
+                                    for (auto statement : kSchema) {
+                                        if (!db.executeUpdate(statement)) {
+                                            logFailure("Creating tables failed: %@", db);
+                                            rollback = true;
+                                            return;
+                                        }
+                                    }
+                                });
 }
 
 // ---- Import ----
@@ -172,14 +183,16 @@ bool WritableDatabaseManager::importDataFromDatabase(const QXDatabaseManager& so
                 answer = false;
             }
         }
-        if (!answer && db.inTransaction()) db.rollback();
+        if (!answer && db.inTransaction())
+            db.rollback();
 
         // 5-6. Detach, then compact the file after the full replacement.
         if (!db.executeUpdate("detach database source;")) {
             logFailure("Detaching database failed: %@", db);
             answer = false;
         }
-        if (!db.executeUpdate("vacuum")) logFailure("Vacuuming database failed: %@", db);
+        if (!db.executeUpdate("vacuum"))
+            logFailure("Vacuuming database failed: %@", db);
     });
     // 7. A fresh connection for the next writer.
     writer.reopen();

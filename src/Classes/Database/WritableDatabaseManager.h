@@ -12,14 +12,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Database/SQLDatabaseQueue.h"
 
 namespace velmo {
 
+class ContentItem;
+
 class WritableDatabaseManager : public QXDatabaseManager {
-public:
+  public:
     // The file of that name with the type "db" in the documents directory;
     // none when the file cannot be created or the tables cannot be made.
     static std::shared_ptr<WritableDatabaseManager> initWithName(const std::string& name);
@@ -35,6 +38,12 @@ public:
     // database); false when anything failed, and then the previous rows stay.
     bool importDataFromDatabase(const QXDatabaseManager& source);
 
+    // Saves streamed items as rows of their dictionary form, in one
+    // transaction on the writer queue; true when every item was committed.
+    // The first item that fails rolls all of them back
+    // (WritableDatabaseManagerSave.cpp).
+    bool saveContentItems(const std::vector<std::shared_ptr<ContentItem>>& items);
+
     // The content database has no configuration row.
     bool isValid() override { return isContentItemsValid(); }
 
@@ -49,7 +58,9 @@ public:
     // there is none (a programming error).
     SQLDatabaseQueue& queue();
 
-private:
+  private:
+    static bool createTablesOn(SQLDatabaseQueue& writer);
+
     std::shared_ptr<SQLDatabaseQueue> queue_;
 };
 

@@ -12,7 +12,7 @@
 namespace velmo::platform {
 
 class HeadlessNetworkMonitor : public NetworkMonitor {
-public:
+  public:
     bool isReachable(const std::string& hostName) override;
 
     // Every host without an override answers this (default: reachable).
@@ -21,7 +21,7 @@ public:
     void setReachable(const std::string& hostName, bool reachable);
     void clearHostOverrides();
 
-private:
+  private:
     std::mutex mutex_;
     bool reachable_ = true;
     std::map<std::string, bool> hosts_;

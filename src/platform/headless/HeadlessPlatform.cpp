@@ -48,14 +48,16 @@ std::shared_ptr<WebView> HeadlessPlatform::makeWebView() {
 std::vector<std::shared_ptr<HeadlessWebView>> HeadlessPlatform::webViews() {
     std::vector<std::shared_ptr<HeadlessWebView>> alive;
     for (const auto& weak : webViews_) {
-        if (auto view = weak.lock()) alive.push_back(std::move(view));
+        if (auto view = weak.lock())
+            alive.push_back(std::move(view));
     }
     return alive;
 }
 
 std::shared_ptr<HeadlessWebView> HeadlessPlatform::lastWebView() {
     for (auto it = webViews_.rbegin(); it != webViews_.rend(); ++it) {
-        if (auto view = it->lock()) return view;
+        if (auto view = it->lock())
+            return view;
     }
     return nullptr;
 }

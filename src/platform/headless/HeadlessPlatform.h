@@ -32,7 +32,7 @@ struct HeadlessOptions {
 };
 
 class HeadlessPlatform : public Platform {
-public:
+  public:
     explicit HeadlessPlatform(HeadlessOptions options);
     ~HeadlessPlatform() override;
 
@@ -51,7 +51,7 @@ public:
     // Switches the whole network off or on (monitor and HTTP client).
     void setOffline(bool offline);
 
-private:
+  private:
     HeadlessOptions options_;
     HeadlessRunLoop* loop_;
     HeadlessScreenHost* host_;

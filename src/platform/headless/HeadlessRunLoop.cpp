@@ -19,16 +19,17 @@ struct HeadlessRunLoop::TimerState {
 };
 
 class HeadlessRunLoop::TimerHandle : public Timer {
-public:
+  public:
     explicit TimerHandle(std::shared_ptr<TimerState> state) : state_(std::move(state)) {}
     void cancel() override {
         // The run loop moves the task out while it runs, so releasing it here
         // is safe even from inside the task itself.
-        if (state_->valid.exchange(false)) state_->task = nullptr;
+        if (state_->valid.exchange(false))
+            state_->task = nullptr;
     }
     bool isValid() const override { return state_->valid; }
 
-private:
+  private:
     std::shared_ptr<TimerState> state_;
 };
 
@@ -43,14 +44,17 @@ constexpr double kMinimumRepeatInterval = 0.001;
 HeadlessRunLoop::HeadlessRunLoop(double startDate)
     : now_(startDate), mainThread_(std::this_thread::get_id()) {}
 
-HeadlessRunLoop::~HeadlessRunLoop() { discardPending(); }
+HeadlessRunLoop::~HeadlessRunLoop() {
+    discardPending();
+}
 
 void HeadlessRunLoop::enqueueLocked(double due, Entry entry) {
     queue_.emplace(Key{due, sequence_++}, std::move(entry));
 }
 
 void HeadlessRunLoop::post(Task task) {
-    if (!task) return;
+    if (!task)
+        return;
     {
         std::lock_guard lock(mutex_);
         enqueueLocked(now_, Entry{std::move(task), nullptr});
@@ -62,12 +66,15 @@ std::shared_ptr<Timer> HeadlessRunLoop::schedule(double seconds, Task task, bool
     auto state = std::make_shared<TimerState>();
     state->task = std::move(task);
     state->repeats = repeats;
-    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
     state->interval = repeats ? std::max(seconds, kMinimumRepeatInterval) : seconds;
-    if (!state->task) state->valid = false;
+    if (!state->task)
+        state->valid = false;
     {
         std::lock_guard lock(mutex_);
-        if (state->valid) enqueueLocked(now_ + state->interval, Entry{nullptr, state});
+        if (state->valid)
+            enqueueLocked(now_ + state->interval, Entry{nullptr, state});
     }
     changed_.notify_all();
     return std::make_shared<TimerHandle>(state);
@@ -82,7 +89,9 @@ bool HeadlessRunLoop::isMainThread() const {
     return std::this_thread::get_id() == mainThread_.load();
 }
 
-void HeadlessRunLoop::claimMainThread() { mainThread_ = std::this_thread::get_id(); }
+void HeadlessRunLoop::claimMainThread() {
+    mainThread_ = std::this_thread::get_id();
+}
 
 void HeadlessRunLoop::beginBackgroundWork() {
     std::lock_guard lock(mutex_);
@@ -92,7 +101,8 @@ void HeadlessRunLoop::beginBackgroundWork() {
 void HeadlessRunLoop::endBackgroundWork() {
     {
         std::lock_guard lock(mutex_);
-        if (backgroundWork_ > 0) --backgroundWork_;
+        if (backgroundWork_ > 0)
+            --backgroundWork_;
     }
     changed_.notify_all();
 }
@@ -116,7 +126,8 @@ std::optional<HeadlessRunLoop::Entry> HeadlessRunLoop::takeDue(bool wait) {
             node.mapped().due = node.key().first;
             return std::move(node.mapped());
         }
-        if (!wait || backgroundWork_ == 0) return std::nullopt;
+        if (!wait || backgroundWork_ == 0)
+            return std::nullopt;
         auto limit = std::chrono::duration<double>(waitLimit_);
         if (!changed_.wait_for(lock, limit, [&] { return dueNow() || backgroundWork_ == 0; })) {
             int outstanding = backgroundWork_;
@@ -135,9 +146,11 @@ bool HeadlessRunLoop::runEntry(Entry entry) {
         return true;
     }
     auto& timer = *entry.timer;
-    if (!timer.valid) return false;
+    if (!timer.valid)
+        return false;
     Task task = std::move(timer.task);
-    if (!timer.repeats) timer.valid = false;
+    if (!timer.repeats)
+        timer.valid = false;
     task();
     if (timer.repeats && timer.valid) {
         timer.task = std::move(task);
@@ -145,7 +158,8 @@ bool HeadlessRunLoop::runEntry(Entry entry) {
         // The next firing after the current time: a clock set far ahead skips
         // the missed firings, as a real timer would.
         double due = entry.due + timer.interval;
-        if (due <= now_) due += timer.interval * (std::floor((now_ - due) / timer.interval) + 1);
+        if (due <= now_)
+            due += timer.interval * (std::floor((now_ - due) / timer.interval) + 1);
         enqueueLocked(due, Entry{nullptr, entry.timer});
     }
     return true;
@@ -154,7 +168,8 @@ bool HeadlessRunLoop::runEntry(Entry entry) {
 bool HeadlessRunLoop::runOnce() {
     claimMainThread();
     while (auto entry = takeDue(true)) {
-        if (runEntry(std::move(*entry))) return true;
+        if (runEntry(std::move(*entry)))
+            return true;
     }
     return false;
 }
@@ -163,7 +178,8 @@ std::size_t HeadlessRunLoop::runUntilIdle() {
     claimMainThread();
     std::size_t count = 0;
     while (auto entry = takeDue(true)) {
-        if (runEntry(std::move(*entry))) ++count;
+        if (runEntry(std::move(*entry)))
+            ++count;
     }
     return count;
 }
@@ -171,19 +187,22 @@ std::size_t HeadlessRunLoop::runUntilIdle() {
 std::optional<double> HeadlessRunLoop::nextDueDate() const {
     std::lock_guard lock(mutex_);
     for (const auto& [key, entry] : queue_) {
-        if (!entry.timer || entry.timer->valid) return key.first;
+        if (!entry.timer || entry.timer->valid)
+            return key.first;
     }
     return std::nullopt;
 }
 
 std::size_t HeadlessRunLoop::advance(double seconds) {
     claimMainThread();
-    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
     double target = now() + seconds;
     std::size_t count = runUntilIdle();
     for (;;) {
         auto next = nextDueDate();
-        if (!next || *next > target) break;
+        if (!next || *next > target)
+            break;
         {
             std::lock_guard lock(mutex_);
             now_ = std::max(now_, *next);
@@ -203,7 +222,8 @@ bool HeadlessRunLoop::runUntil(const std::function<bool()>& done, double limitSe
     runUntilIdle();
     while (!done()) {
         auto next = nextDueDate();
-        if (!next || *next > end) break;
+        if (!next || *next > end)
+            break;
         {
             std::lock_guard lock(mutex_);
             now_ = std::max(now_, *next);
@@ -220,7 +240,8 @@ void HeadlessRunLoop::discardPending() {
         dropped.swap(queue_);
     }
     for (auto& [key, entry] : dropped) {
-        if (entry.timer && entry.timer->valid.exchange(false)) entry.timer->task = nullptr;
+        if (entry.timer && entry.timer->valid.exchange(false))
+            entry.timer->task = nullptr;
     }
     // `dropped` goes here, outside the lock: destroying a task may post.
 }

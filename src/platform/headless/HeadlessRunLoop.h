@@ -31,7 +31,7 @@
 namespace velmo::platform {
 
 class HeadlessRunLoop : public RunLoop {
-public:
+  public:
     // 2026-12-13 09:00:00 UTC.
     static constexpr double kDefaultStartDate = 1797152400.0;
 
@@ -77,7 +77,7 @@ public:
     void discardPending();
 
     // Inspection.
-    std::size_t pendingCount() const;         // queued work, due or not
+    std::size_t pendingCount() const;           // queued work, due or not
     std::optional<double> nextDueDate() const;  // of the earliest queued work
     int backgroundWorkCount() const;
 
@@ -85,7 +85,7 @@ public:
     // nothing before it gives up with a log line instead of hanging the test.
     void setBackgroundWaitLimit(double seconds);
 
-private:
+  private:
     struct TimerState;
     class TimerHandle;
     struct Entry {

@@ -10,36 +10,53 @@ using ui::ViewController;
 
 const char* toString(ScreenEvent::Kind kind) {
     switch (kind) {
-        case ScreenEvent::Kind::WindowShown: return "WindowShown";
-        case ScreenEvent::Kind::RootChanged: return "RootChanged";
-        case ScreenEvent::Kind::Pushed: return "Pushed";
-        case ScreenEvent::Kind::Popped: return "Popped";
-        case ScreenEvent::Kind::StackReplaced: return "StackReplaced";
-        case ScreenEvent::Kind::NavigationBarChanged: return "NavigationBarChanged";
-        case ScreenEvent::Kind::Presented: return "Presented";
-        case ScreenEvent::Kind::Dismissed: return "Dismissed";
-        case ScreenEvent::Kind::AlertShown: return "AlertShown";
-        case ScreenEvent::Kind::AlertDismissed: return "AlertDismissed";
-        case ScreenEvent::Kind::ContentChanged: return "ContentChanged";
+        case ScreenEvent::Kind::WindowShown:
+            return "WindowShown";
+        case ScreenEvent::Kind::RootChanged:
+            return "RootChanged";
+        case ScreenEvent::Kind::Pushed:
+            return "Pushed";
+        case ScreenEvent::Kind::Popped:
+            return "Popped";
+        case ScreenEvent::Kind::StackReplaced:
+            return "StackReplaced";
+        case ScreenEvent::Kind::NavigationBarChanged:
+            return "NavigationBarChanged";
+        case ScreenEvent::Kind::Presented:
+            return "Presented";
+        case ScreenEvent::Kind::Dismissed:
+            return "Dismissed";
+        case ScreenEvent::Kind::AlertShown:
+            return "AlertShown";
+        case ScreenEvent::Kind::AlertDismissed:
+            return "AlertDismissed";
+        case ScreenEvent::Kind::ContentChanged:
+            return "ContentChanged";
     }
     return "?";
 }
 
 std::string ScreenEvent::describe() const {
     std::string line = toString(kind);
-    if (!container.empty()) line += " " + container + " >";
-    if (!screen.empty()) line += " " + screen;
-    if (!title.empty()) line += " \"" + title + "\"";
-    if (!message.empty()) line += " \"" + message + "\"";
+    if (!container.empty())
+        line += " " + container + " >";
+    if (!screen.empty())
+        line += " " + screen;
+    if (!title.empty())
+        line += " \"" + title + "\"";
+    if (!message.empty())
+        line += " \"" + message + "\"";
     if (!buttons.empty()) {
         line += " [";
         for (std::size_t i = 0; i < buttons.size(); ++i) {
-            if (i) line += "|";
+            if (i)
+                line += "|";
             line += buttons[i];
         }
         line += "]";
     }
-    if (buttonIndex >= 0) line += " button " + std::to_string(buttonIndex);
+    if (buttonIndex >= 0)
+        line += " button " + std::to_string(buttonIndex);
     return line;
 }
 
@@ -47,32 +64,41 @@ namespace {
 
 std::vector<std::string> classNames(const std::vector<std::shared_ptr<ViewController>>& screens) {
     std::vector<std::string> names;
-    for (const auto& screen : screens) names.push_back(screen ? screen->className() : "");
+    for (const auto& screen : screens)
+        names.push_back(screen ? screen->className() : "");
     return names;
 }
 
 // The screen presented over `screen` or over one of the screens it shows.
 std::shared_ptr<ViewController> presentedOver(const ViewController& screen) {
-    if (auto presented = screen.presentedViewController()) return presented;
+    if (auto presented = screen.presentedViewController())
+        return presented;
     if (auto* nav = dynamic_cast<const ui::NavigationController*>(&screen)) {
         const auto& stack = nav->viewControllers();
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            if (auto presented = (*it)->presentedViewController()) return presented;
+            if (auto presented = (*it)->presentedViewController())
+                return presented;
         }
     }
     for (const auto& child : screen.childScreens()) {
-        if (!child) continue;
-        if (auto presented = presentedOver(*child)) return presented;
+        if (!child)
+            continue;
+        if (auto presented = presentedOver(*child))
+            return presented;
     }
     return nullptr;
 }
 
 ui::ListContent* listOf(ViewController& screen, int depth = 0) {
-    if (auto* list = screen.listContent()) return list;
-    if (depth > 8) return nullptr;
+    if (auto* list = screen.listContent())
+        return list;
+    if (depth > 8)
+        return nullptr;
     for (const auto& child : screen.childScreens()) {
-        if (!child) continue;
-        if (auto* list = listOf(*child, depth + 1)) return list;
+        if (!child)
+            continue;
+        if (auto* list = listOf(*child, depth + 1))
+            return list;
     }
     return nullptr;
 }
@@ -94,7 +120,8 @@ void HeadlessScreenHost::setEventObserver(std::function<void(const ScreenEvent&)
 std::vector<ScreenEvent> HeadlessScreenHost::eventsOfKind(ScreenEvent::Kind kind) const {
     std::vector<ScreenEvent> matching;
     for (const auto& event : events_) {
-        if (event.kind == kind) matching.push_back(event);
+        if (event.kind == kind)
+            matching.push_back(event);
     }
     return matching;
 }
@@ -104,7 +131,8 @@ ScreenEvent HeadlessScreenHost::makeEvent(ScreenEvent::Kind kind, ViewController
     ScreenEvent event;
     event.kind = kind;
     event.animated = animated;
-    if (container) event.container = container->className();
+    if (container)
+        event.container = container->className();
     if (screen) {
         event.screen = screen->className();
         event.title = screen->title;
@@ -135,8 +163,7 @@ void HeadlessScreenHost::popped(ui::NavigationController& nav, ViewController& s
 }
 
 void HeadlessScreenHost::stackReplaced(ui::NavigationController& nav) {
-    auto event =
-        makeEvent(ScreenEvent::Kind::StackReplaced, &nav, nav.topViewController().get());
+    auto event = makeEvent(ScreenEvent::Kind::StackReplaced, &nav, nav.topViewController().get());
     event.stack = classNames(nav.viewControllers());
     record(std::move(event));
 }
@@ -204,16 +231,19 @@ std::shared_ptr<ui::Alert> HeadlessScreenHost::currentAlert() const {
 
 bool HeadlessScreenHost::pressAlertButton(const std::string& caption) {
     auto alert = currentAlert();
-    if (!alert) return false;
+    if (!alert)
+        return false;
     auto index = alert->indexOf(caption);
-    if (!index) return false;
+    if (!index)
+        return false;
     alert->dismiss(*index);
     return true;
 }
 
 std::vector<std::shared_ptr<ViewController>> HeadlessScreenHost::navigationStack() const {
     auto root = rootScreen();
-    if (!root) return {};
+    if (!root)
+        return {};
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root)) {
         return nav->viewControllers();
     }
@@ -225,7 +255,8 @@ std::vector<std::shared_ptr<ViewController>> HeadlessScreenHost::presentedChain(
     auto screen = rootScreen();
     while (screen) {
         screen = presentedOver(*screen);
-        if (!screen || std::find(chain.begin(), chain.end(), screen) != chain.end()) break;
+        if (!screen || std::find(chain.begin(), chain.end(), screen) != chain.end())
+            break;
         chain.push_back(screen);
     }
     return chain;
@@ -236,7 +267,8 @@ std::shared_ptr<ViewController> HeadlessScreenHost::frontScreen() const {
     auto screen = chain.empty() ? rootScreen() : chain.back();
     while (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen)) {
         auto top = nav->topViewController();
-        if (!top) break;
+        if (!top)
+            break;
         screen = top;
     }
     return screen;
@@ -258,7 +290,8 @@ ui::ListContent* HeadlessScreenHost::frontList() const {
 std::vector<ui::RowInfo> HeadlessScreenHost::frontRows() const {
     std::vector<ui::RowInfo> rows;
     auto* list = frontList();
-    if (!list) return rows;
+    if (!list)
+        return rows;
     for (int section = 0; section < list->numberOfSections(); ++section) {
         for (int row = 0; row < list->numberOfRows(section); ++row) {
             rows.push_back(list->rowInfo(section, row));
@@ -282,7 +315,8 @@ bool HeadlessScreenHost::tapRow(int section, int row) {
 bool HeadlessScreenHost::tapRowTitled(const std::string& title) {
     auto screen = frontScreen();
     auto* list = screen ? listOf(*screen) : nullptr;
-    if (!list) return false;
+    if (!list)
+        return false;
     for (int section = 0; section < list->numberOfSections(); ++section) {
         for (int row = 0; row < list->numberOfRows(section); ++row) {
             if (list->rowInfo(section, row).title == title) {

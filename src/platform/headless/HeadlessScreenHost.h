@@ -37,11 +37,11 @@ struct ScreenEvent {
     // Class name of the screen concerned: the one pushed, popped, presented,
     // dismissed, made root or changed ("" for alerts).
     std::string screen;
-    std::string title;  // the screen's or the alert's title
-    std::string message;                // alerts
-    std::vector<std::string> buttons;   // alert captions
-    int buttonIndex = -1;               // AlertDismissed
-    std::vector<std::string> stack;     // navigation events: class names of the stack after it
+    std::string title;                 // the screen's or the alert's title
+    std::string message;               // alerts
+    std::vector<std::string> buttons;  // alert captions
+    int buttonIndex = -1;              // AlertDismissed
+    std::vector<std::string> stack;    // navigation events: class names of the stack after it
     bool animated = false;
 
     // One line, e.g. `Pushed UINavigationController > StoryViewer "Title"`.
@@ -51,7 +51,7 @@ struct ScreenEvent {
 const char* toString(ScreenEvent::Kind kind);
 
 class HeadlessScreenHost : public ui::ScreenHost {
-public:
+  public:
     explicit HeadlessScreenHost(ui::Window& window) : window_(window) {}
 
     // ui::ScreenHost
@@ -111,7 +111,7 @@ public:
     // Taps the first row whose title is exactly `title`.
     bool tapRowTitled(const std::string& title);
 
-private:
+  private:
     void record(ScreenEvent event);
     static ScreenEvent makeEvent(ScreenEvent::Kind kind, ui::ViewController* container,
                                  ui::ViewController* screen, bool animated = false);

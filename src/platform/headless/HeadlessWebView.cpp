@@ -5,18 +5,21 @@
 namespace velmo::platform {
 
 void HeadlessWebView::loadRequest(const std::string& url) {
-    if (!askDelegate(url, NavigationType::Other)) return;
+    if (!askDelegate(url, NavigationType::Other))
+        return;
     startLoad({url, std::nullopt}, NavigationType::Other);
 }
 
 void HeadlessWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     std::string address = baseURL.empty() ? "about:blank" : baseURL;
-    if (!askDelegate(address, NavigationType::Other)) return;
+    if (!askDelegate(address, NavigationType::Other))
+        return;
     startLoad({address, html}, NavigationType::Other);
 }
 
 void HeadlessWebView::stopLoading() {
-    if (!loading_) return;
+    if (!loading_)
+        return;
     loading_ = false;
     ++loadGeneration_;
 }
@@ -52,71 +55,88 @@ void HeadlessWebView::startLoad(const HistoryEntry& entry, NavigationType type) 
             return;
         }
         self->startReported_ = true;
-        if (auto delegate = self->delegate()) delegate->didStartLoad(*self);
+        if (auto delegate = self->delegate())
+            delegate->didStartLoad(*self);
     });
 }
 
 bool HeadlessWebView::finishLoad() {
     auto keep = weak_from_this().lock();
-    if (!loading_) return false;
+    if (!loading_)
+        return false;
     unsigned generation = loadGeneration_;
     if (!startReported_) {
         startReported_ = true;
-        if (auto delegate = this->delegate()) delegate->didStartLoad(*this);
+        if (auto delegate = this->delegate())
+            delegate->didStartLoad(*this);
         // The delegate may have stopped or replaced the load meanwhile.
-        if (!loading_ || loadGeneration_ != generation) return true;
+        if (!loading_ || loadGeneration_ != generation)
+            return true;
     }
     loading_ = false;
-    if (auto delegate = this->delegate()) delegate->didFinishLoad(*this);
+    if (auto delegate = this->delegate())
+        delegate->didFinishLoad(*this);
     return true;
 }
 
 bool HeadlessWebView::failLoad(const std::string& errorDescription) {
     auto keep = weak_from_this().lock();
-    if (!loading_) return false;
+    if (!loading_)
+        return false;
     unsigned generation = loadGeneration_;
     if (!startReported_) {
         startReported_ = true;
-        if (auto delegate = this->delegate()) delegate->didStartLoad(*this);
-        if (!loading_ || loadGeneration_ != generation) return true;
+        if (auto delegate = this->delegate())
+            delegate->didStartLoad(*this);
+        if (!loading_ || loadGeneration_ != generation)
+            return true;
     }
     loading_ = false;
-    if (auto delegate = this->delegate()) delegate->didFailLoad(*this, errorDescription);
+    if (auto delegate = this->delegate())
+        delegate->didFailLoad(*this, errorDescription);
     return true;
 }
 
 bool HeadlessWebView::navigate(const std::string& url, NavigationType type) {
-    if (!askDelegate(url, type)) return false;
+    if (!askDelegate(url, type))
+        return false;
     startLoad({url, std::nullopt}, type);
     return true;
 }
 
-bool HeadlessWebView::canGoBack() const { return historyIndex_ > 0; }
+bool HeadlessWebView::canGoBack() const {
+    return historyIndex_ > 0;
+}
 
 bool HeadlessWebView::canGoForward() const {
     return historyIndex_ + 1 < static_cast<int>(history_.size());
 }
 
 void HeadlessWebView::goBack() {
-    if (canGoBack()) moveInHistory(-1);
+    if (canGoBack())
+        moveInHistory(-1);
 }
 
 void HeadlessWebView::goForward() {
-    if (canGoForward()) moveInHistory(1);
+    if (canGoForward())
+        moveInHistory(1);
 }
 
 void HeadlessWebView::moveInHistory(int step) {
     int index = historyIndex_ + step;
     HistoryEntry entry = history_[static_cast<std::size_t>(index)];
-    if (!askDelegate(entry.url, NavigationType::BackForward)) return;
+    if (!askDelegate(entry.url, NavigationType::BackForward))
+        return;
     historyIndex_ = index;
     startLoad(entry, NavigationType::BackForward);
 }
 
 void HeadlessWebView::reload() {
-    if (historyIndex_ < 0) return;
+    if (historyIndex_ < 0)
+        return;
     HistoryEntry entry{currentURL_, currentHTML_};
-    if (!askDelegate(entry.url, NavigationType::Reload)) return;
+    if (!askDelegate(entry.url, NavigationType::Reload))
+        return;
     startLoad(entry, NavigationType::Reload);
 }
 
@@ -135,9 +155,11 @@ void HeadlessWebView::answerLater(std::string script, std::optional<std::string>
     loop_.post([weak, script = std::move(script), answer = std::move(answer),
                 completion = std::move(completion)] {
         auto self = std::static_pointer_cast<HeadlessWebView>(weak.lock());
-        if (!self) return;
+        if (!self)
+            return;
         std::string result = answer ? *answer : self->answerFor(script);
-        if (completion) completion(result);
+        if (completion)
+            completion(result);
     });
 }
 
@@ -154,7 +176,8 @@ std::string HeadlessWebView::answerFor(const std::string& script) const {
             bestLength = text.size();
         }
     }
-    if (!best) return "";
+    if (!best)
+        return "";
     // Copy: the rule may change the rules.
     ScriptAnswer answer = *best;
     return answer(script);
@@ -174,18 +197,24 @@ void HeadlessWebView::answerScript(const std::string& prefixOrExact, ScriptAnswe
     rules_.emplace_back(prefixOrExact, std::move(answer));
 }
 
-void HeadlessWebView::clearScriptAnswers() { rules_.clear(); }
+void HeadlessWebView::clearScriptAnswers() {
+    rules_.clear();
+}
 
-void HeadlessWebView::holdScriptAnswers(bool hold) { holding_ = hold; }
+void HeadlessWebView::holdScriptAnswers(bool hold) {
+    holding_ = hold;
+}
 
 std::vector<std::string> HeadlessWebView::pendingScripts() const {
     std::vector<std::string> scripts;
-    for (const auto& held : held_) scripts.push_back(held.first);
+    for (const auto& held : held_)
+        scripts.push_back(held.first);
     return scripts;
 }
 
 bool HeadlessWebView::answerPendingScript(std::string value) {
-    if (held_.empty()) return false;
+    if (held_.empty())
+        return false;
     auto [script, completion] = std::move(held_.front());
     held_.pop_front();
     answerLater(std::move(script), std::move(value), std::move(completion));

@@ -31,7 +31,7 @@
 namespace velmo::platform {
 
 class HeadlessWebView : public WebView {
-public:
+  public:
     struct Load {
         std::string url;                  // the address, or the base address of HTML
         std::optional<std::string> html;  // set for loadHTMLString
@@ -58,6 +58,7 @@ public:
     void reload() override;
     std::string currentURL() const override { return currentURL_; }
     bool isLoading() const override { return loading_; }
+    std::uint64_t loadGeneration() const override { return loadGeneration_; }
     void setScrollEnabled(bool enabled) override { scrollEnabled_ = enabled; }
     void setDataDetectorsNone() override { dataDetectorsNone_ = true; }
     void setHidden(bool hidden) override { hidden_ = hidden; }
@@ -92,7 +93,7 @@ public:
     // allowed and started.
     bool navigate(const std::string& url, NavigationType type = NavigationType::LinkClicked);
 
-private:
+  private:
     struct HistoryEntry {
         std::string url;
         std::optional<std::string> html;

@@ -109,7 +109,8 @@ std::int64_t announcedLength(const HttpHeaders& headers) {
         return -1;
     }
     std::int64_t value = -1;
-    const auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), value);
+    const auto [end, error] =
+        std::from_chars(length->data(), length->data() + length->size(), value);
     if (error != std::errc() || end != length->data() + length->size() || value < 0) {
         return -1;
     }
@@ -118,41 +119,62 @@ std::int64_t announcedLength(const HttpHeaders& headers) {
 
 const char* describe(int code) {
     switch (code) {
-        case HttpError::Cancelled: return "cancelled";
-        case HttpError::BadURL: return "bad URL";
-        case HttpError::TimedOut: return "The request timed out.";
-        case HttpError::UnsupportedURL: return "unsupported URL";
-        case HttpError::CannotConnect: return "Could not connect to the server.";
-        case HttpError::NetworkConnectionLost: return "The network connection was lost.";
-        case HttpError::TooManyRedirects: return "too many HTTP redirects";
-        case HttpError::NotConnected: return "The Internet connection appears to be offline.";
-        case HttpError::BadServerResponse: return "bad server response";
-        case HttpError::TooLarge: return "resource exceeds maximum size";
+        case HttpError::Cancelled:
+            return "cancelled";
+        case HttpError::BadURL:
+            return "bad URL";
+        case HttpError::TimedOut:
+            return "The request timed out.";
+        case HttpError::UnsupportedURL:
+            return "unsupported URL";
+        case HttpError::CannotConnect:
+            return "Could not connect to the server.";
+        case HttpError::NetworkConnectionLost:
+            return "The network connection was lost.";
+        case HttpError::TooManyRedirects:
+            return "too many HTTP redirects";
+        case HttpError::NotConnected:
+            return "The Internet connection appears to be offline.";
+        case HttpError::BadServerResponse:
+            return "bad server response";
+        case HttpError::TooLarge:
+            return "resource exceeds maximum size";
         case HttpError::SecureConnectionFailed:
             return "An SSL error has occurred and a secure connection to the server cannot be "
                    "made.";
-        case HttpError::CannotWriteFile: return "The file could not be written.";
-        default: return "An unknown error occurred.";
+        case HttpError::CannotWriteFile:
+            return "The file could not be written.";
+        default:
+            return "An unknown error occurred.";
     }
 }
 
 int codeForCurlResult(CURLcode result) {
     switch (result) {
-        case CURLE_OPERATION_TIMEDOUT: return HttpError::TimedOut;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpError::TimedOut;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::NotConnected;
-        case CURLE_COULDNT_CONNECT: return HttpError::CannotConnect;
-        case CURLE_URL_MALFORMAT: return HttpError::BadURL;
-        case CURLE_UNSUPPORTED_PROTOCOL: return HttpError::UnsupportedURL;
-        case CURLE_ABORTED_BY_CALLBACK: return HttpError::Cancelled;
-        case CURLE_FILESIZE_EXCEEDED: return HttpError::TooLarge;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpError::NotConnected;
+        case CURLE_COULDNT_CONNECT:
+            return HttpError::CannotConnect;
+        case CURLE_URL_MALFORMAT:
+            return HttpError::BadURL;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return HttpError::UnsupportedURL;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return HttpError::Cancelled;
+        case CURLE_FILESIZE_EXCEEDED:
+            return HttpError::TooLarge;
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
         case CURLE_PARTIAL_FILE:
         case CURLE_GOT_NOTHING:
         case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM: return HttpError::NetworkConnectionLost;
-        case CURLE_WEIRD_SERVER_REPLY: return HttpError::BadServerResponse;
+        case CURLE_HTTP2_STREAM:
+            return HttpError::NetworkConnectionLost;
+        case CURLE_WEIRD_SERVER_REPLY:
+            return HttpError::BadServerResponse;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
@@ -160,8 +182,10 @@ int codeForCurlResult(CURLcode result) {
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS: return HttpError::SecureConnectionFailed;
-        default: return HttpError::Unknown;
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return HttpError::SecureConnectionFailed;
+        default:
+            return HttpError::Unknown;
     }
 }
 
@@ -171,7 +195,7 @@ long timeoutMilliseconds(std::chrono::duration<double> remaining) {
 }
 
 class Exchange {
-public:
+  public:
     Exchange(const HttpRequest& request, const ExchangeHooks& hooks)
         : request_(request),
           hooks_(hooks),
@@ -230,7 +254,7 @@ public:
         }
     }
 
-private:
+  private:
     // What one transfer of the exchange produced.
     struct Answer {
         int status = 0;
@@ -335,8 +359,8 @@ private:
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
             return;
         }
-        const bool sendsBody = method_ == "POST" || method_ == "PUT" || method_ == "PATCH" ||
-                               !body_.empty();
+        const bool sendsBody =
+            method_ == "POST" || method_ == "PUT" || method_ == "PATCH" || !body_.empty();
         if (sendsBody) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -389,8 +413,7 @@ private:
     static size_t headerCallback(char* data, size_t size, size_t count, void* self) {
         auto* exchange = static_cast<Exchange*>(self);
         try {
-            return exchange->onHeaderLine(std::string_view(data, size * count)) ? size * count
-                                                                                 : 0;
+            return exchange->onHeaderLine(std::string_view(data, size * count)) ? size * count : 0;
         } catch (...) {
             return exchange->stop(HttpError::Unknown) ? size * count : 0;
         }
@@ -534,8 +557,9 @@ private:
             removeHeader(headers_, "Cookie");
         }
         const int status = answer_.status;
-        const bool becomesGet = status == 303 ? method_ != "HEAD"
-                                              : (status == 301 || status == 302) && method_ == "POST";
+        const bool becomesGet = status == 303
+                                    ? method_ != "HEAD"
+                                    : (status == 301 || status == 302) && method_ == "POST";
         if (becomesGet) {
             method_ = "GET";
             body_.clear();
@@ -611,7 +635,9 @@ void ensureCurlInitialised() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpError makeError(int code) { return HttpError{code, describe(code)}; }
+HttpError makeError(int code) {
+    return HttpError{code, describe(code)};
+}
 
 HttpResult runExchange(const HttpRequest& request, const ExchangeHooks& hooks) {
     ensureCurlInitialised();

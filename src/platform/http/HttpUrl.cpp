@@ -77,13 +77,14 @@ std::optional<std::string> resolveLocation(const std::string& base, const std::s
     }
     // With a base in place, setting a relative reference resolves it.
     if (curl_url_set(url.get(), CURLUPART_URL, location.c_str(),
-                     CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE | CURLU_URLENCODE) !=
-        CURLUE_OK) {
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE | CURLU_URLENCODE) != CURLUE_OK) {
         return std::nullopt;
     }
     return part(url.get(), CURLUPART_URL);
 }
 
-bool isFetchableScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+bool isFetchableScheme(std::string_view scheme) {
+    return scheme == "http" || scheme == "https";
+}
 
 }  // namespace velmo::platform::http

@@ -6,15 +6,15 @@
 
 namespace velmo::ui {
 
-Alert::Alert(std::string title, std::string message, std::vector<std::string> buttons,
-             Style style)
+Alert::Alert(std::string title, std::string message, std::vector<std::string> buttons, Style style)
     : title(std::move(title)),
       message(std::move(message)),
       buttons(std::move(buttons)),
       style(style) {}
 
 void Alert::show() {
-    if (visible_) return;
+    if (visible_)
+        return;
     visible_ = true;
     detail::tellHost([&](ScreenHost& host) { host.alertShown(*this); });
 }
@@ -22,7 +22,8 @@ void Alert::show() {
 void Alert::dismiss(int buttonIndex) {
     // Once per showing: a second press or a dismissal from code after the
     // reader's press does nothing.
-    if (!visible_) return;
+    if (!visible_)
+        return;
     visible_ = false;
     auto keep = weak_from_this().lock();  // the host may hold the last reference
     detail::tellHost([&](ScreenHost& host) { host.alertDismissed(*this, buttonIndex); });
@@ -33,7 +34,8 @@ void Alert::dismiss(int buttonIndex) {
 
 std::optional<int> Alert::indexOf(const std::string& caption) const {
     auto found = std::find(buttons.begin(), buttons.end(), caption);
-    if (found == buttons.end()) return std::nullopt;
+    if (found == buttons.end())
+        return std::nullopt;
     return static_cast<int>(found - buttons.begin());
 }
 
@@ -41,7 +43,8 @@ std::shared_ptr<Alert> showOkAlert(const std::string& title, const std::string& 
                                    std::function<void()> onOk) {
     auto alert = std::make_shared<Alert>(title, message, std::vector<std::string>{"OK"});
     alert->cancelButtonIndex = 0;
-    if (onOk) alert->onDismiss = [onOk = std::move(onOk)](int) { onOk(); };
+    if (onOk)
+        alert->onDismiss = [onOk = std::move(onOk)](int) { onOk(); };
     alert->show();
     return alert;
 }

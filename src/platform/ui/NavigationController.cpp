@@ -14,8 +14,10 @@ namespace {
 void finishTransition(std::shared_ptr<ViewController> leaving,
                       std::shared_ptr<ViewController> arriving, bool animated) {
     detail::later([leaving = std::move(leaving), arriving = std::move(arriving), animated] {
-        if (leaving && !leaving->isVisible()) leaving->endDisappearance(animated);
-        if (arriving && arriving->isVisible()) arriving->endAppearance(animated);
+        if (leaving && !leaving->isVisible())
+            leaving->endDisappearance(animated);
+        if (arriving && arriving->isVisible())
+            arriving->endAppearance(animated);
     });
 }
 
@@ -26,22 +28,26 @@ std::shared_ptr<ViewController> NavigationController::topViewController() const 
 }
 
 std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
-    if (auto presented = presentedViewController()) return presented;
+    if (auto presented = presentedViewController())
+        return presented;
     auto top = topViewController();
     if (top) {
-        if (auto presented = top->presentedViewController()) return presented;
+        if (auto presented = top->presentedViewController())
+            return presented;
     }
     return top;
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::childScreens() const {
-    if (auto top = topViewController()) return {top};
+    if (auto top = topViewController())
+        return {top};
     return {};
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> screen,
                                               bool animated) {
-    if (!screen) return;
+    if (!screen)
+        return;
     if (std::find(stack_.begin(), stack_.end(), screen) != stack_.end() ||
         screen->navigationController()) {
         platform::log("screens: " + screen->className() +
@@ -52,22 +58,27 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> sc
     stack_.push_back(screen);
     screen->navigation_ = std::static_pointer_cast<NavigationController>(weak_from_this().lock());
     bool shown = isVisible();
-    if (shown) screen->loadViewIfNeeded();
+    if (shown)
+        screen->loadViewIfNeeded();
     detail::tellHost([&](ScreenHost& host) { host.pushed(*this, *screen, animated); });
-    if (!shown) return;
-    if (leaving) leaving->beginDisappearance(animated);
+    if (!shown)
+        return;
+    if (leaving)
+        leaving->beginDisappearance(animated);
     screen->beginAppearance(animated);
     finishTransition(leaving, screen, animated);
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
-    if (stack_.size() <= 1) return nullptr;
+    if (stack_.size() <= 1)
+        return nullptr;
     auto popped = stack_.back();
     stack_.pop_back();
     popped->navigation_.reset();
     auto arriving = topViewController();
     bool shown = isVisible();
-    if (shown) arriving->loadViewIfNeeded();
+    if (shown)
+        arriving->loadViewIfNeeded();
     detail::tellHost([&](ScreenHost& host) { host.popped(*this, *popped, animated); });
     if (shown) {
         popped->beginDisappearance(animated);
@@ -78,18 +89,22 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
 }
 
 void NavigationController::popToRootViewController(bool animated) {
-    if (!stack_.empty()) popToViewController(stack_.front(), animated);
+    if (!stack_.empty())
+        popToViewController(stack_.front(), animated);
 }
 
 void NavigationController::popToViewController(const std::shared_ptr<ViewController>& screen,
                                                bool animated) {
     auto found = std::find(stack_.begin(), stack_.end(), screen);
-    if (found == stack_.end() || found + 1 == stack_.end()) return;
+    if (found == stack_.end() || found + 1 == stack_.end())
+        return;
     auto leaving = stack_.back();
-    for (auto it = found + 1; it != stack_.end(); ++it) (*it)->navigation_.reset();
+    for (auto it = found + 1; it != stack_.end(); ++it)
+        (*it)->navigation_.reset();
     stack_.erase(found + 1, stack_.end());
     bool shown = isVisible();
-    if (shown) screen->loadViewIfNeeded();
+    if (shown)
+        screen->loadViewIfNeeded();
     // One report for the screen that was on top; the screens between it and
     // the target were never visible.
     detail::tellHost([&](ScreenHost& host) { host.popped(*this, *leaving, animated); });
@@ -110,42 +125,53 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
     }
     auto leaving = topViewController();
     for (const auto& old : stack_) {
-        if (std::find(stack.begin(), stack.end(), old) == stack.end()) old->navigation_.reset();
+        if (std::find(stack.begin(), stack.end(), old) == stack.end())
+            old->navigation_.reset();
     }
     stack_ = std::move(stack);
     auto self = std::static_pointer_cast<NavigationController>(weak_from_this().lock());
-    for (const auto& screen : stack_) screen->navigation_ = self;
+    for (const auto& screen : stack_)
+        screen->navigation_ = self;
     auto arriving = topViewController();
     bool shown = isVisible() && leaving != arriving;
-    if (shown && arriving) arriving->loadViewIfNeeded();
+    if (shown && arriving)
+        arriving->loadViewIfNeeded();
     detail::tellHost([&](ScreenHost& host) { host.stackReplaced(*this); });
-    if (!shown) return;
-    if (leaving) leaving->beginDisappearance(animated);
-    if (arriving) arriving->beginAppearance(animated);
+    if (!shown)
+        return;
+    if (leaving)
+        leaving->beginDisappearance(animated);
+    if (arriving)
+        arriving->beginAppearance(animated);
     finishTransition(leaving, arriving, animated);
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool /*animated*/) {
-    if (barHidden_ == hidden) return;
+    if (barHidden_ == hidden)
+        return;
     barHidden_ = hidden;
     detail::tellHost([&](ScreenHost& host) { host.navigationBarChanged(*this); });
 }
 
 // The navigation controller's own appearance is its top screen's.
 void NavigationController::viewWillAppear(bool animated) {
-    if (auto top = topViewController()) top->beginAppearance(animated);
+    if (auto top = topViewController())
+        top->beginAppearance(animated);
 }
 
 void NavigationController::viewDidAppear(bool animated) {
-    if (auto top = topViewController()) top->endAppearance(animated);
+    if (auto top = topViewController())
+        top->endAppearance(animated);
 }
 
 void NavigationController::viewWillDisappear(bool animated) {
-    if (auto top = topViewController()) top->beginDisappearance(animated);
+    if (auto top = topViewController())
+        top->beginDisappearance(animated);
 }
 
 void NavigationController::viewDidDisappear(bool animated) {
-    if (auto top = topViewController()) top->endDisappearance(animated);
+    if (auto top = topViewController())
+        top->endDisappearance(animated);
 }
 
 }  // namespace velmo::ui

@@ -21,6 +21,8 @@ void tellHost(Call&& call) {
 
 // Runs the task on a later turn of the main loop: the second half of every
 // transition (did-appear, did-disappear, completions).
-inline void later(std::function<void()> task) { platform::mainLoop().post(std::move(task)); }
+inline void later(std::function<void()> task) {
+    platform::mainLoop().post(std::move(task));
+}
 
 }  // namespace velmo::ui::detail

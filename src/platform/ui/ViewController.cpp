@@ -14,7 +14,8 @@ std::shared_ptr<ViewController> coveredBy(ViewController& presenter) {
     std::shared_ptr<ViewController> covered = presenter.weak_from_this().lock();
     while (covered) {
         auto nav = covered->navigationController();
-        if (!nav) break;
+        if (!nav)
+            break;
         covered = nav;
     }
     return covered;
@@ -23,7 +24,8 @@ std::shared_ptr<ViewController> coveredBy(ViewController& presenter) {
 // Full-screen presentations hide the presenter; sheets and popovers leave it
 // visible on tablets (on phones every presentation is full screen).
 bool coversPresenter(const ViewController& screen) {
-    if (screen.modalPresentationStyle == ModalPresentationStyle::FullScreen) return true;
+    if (screen.modalPresentationStyle == ModalPresentationStyle::FullScreen)
+        return true;
     return !(platform::Platform::isInstalled() &&
              platform::Platform::current().device().isTablet());
 }
@@ -34,7 +36,8 @@ ViewController::ViewController() = default;
 ViewController::~ViewController() = default;
 
 void ViewController::loadViewIfNeeded() {
-    if (loaded_) return;
+    if (loaded_)
+        return;
     loaded_ = true;
     viewDidLoad();
 }
@@ -70,11 +73,11 @@ void ViewController::setNeedsDisplay() {
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> screen, bool animated,
                                            std::function<void()> completion) {
-    if (!screen || screen.get() == this) return;
+    if (!screen || screen.get() == this)
+        return;
     if (presented_) {
-        platform::log("screens: " + className() + " already presents " +
-                      presented_->className() + "; " + screen->className() +
-                      " is not presented");
+        platform::log("screens: " + className() + " already presents " + presented_->className() +
+                      "; " + screen->className() + " is not presented");
         return;
     }
     if (screen->presentingViewController()) {
@@ -88,14 +91,18 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> scree
     auto covered = coveredBy(*this);
     bool covers = covered && covered->isVisible() && coversPresenter(*screen);
     detail::tellHost([&](ScreenHost& host) { host.presented(*this, *screen, animated); });
-    if (covers) covered->beginDisappearance(animated);
+    if (covers)
+        covered->beginDisappearance(animated);
     screen->beginAppearance(animated);
     detail::later([covered, covers, screen, animated, completion = std::move(completion)] {
         // A transition undone meanwhile (dismissed in the same turn) skips
         // its second half.
-        if (screen->isVisible()) screen->endAppearance(animated);
-        if (covers && !covered->isVisible()) covered->endDisappearance(animated);
-        if (completion) completion();
+        if (screen->isVisible())
+            screen->endAppearance(animated);
+        if (covers && !covered->isVisible())
+            covered->endDisappearance(animated);
+        if (completion)
+            completion();
     });
 }
 
@@ -111,7 +118,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     }
     // The presented screen goes with everything presented over it.
     std::vector<std::shared_ptr<ViewController>> chain{presented_};
-    while (auto next = chain.back()->presented_) chain.push_back(next);
+    while (auto next = chain.back()->presented_)
+        chain.push_back(next);
     auto screen = presented_;
     for (const auto& gone : chain) {
         gone->presenting_.reset();
@@ -121,20 +129,26 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
 
     std::vector<std::shared_ptr<ViewController>> disappearing;
     for (const auto& gone : chain) {
-        if (gone == chain.back() || gone->isVisible()) disappearing.push_back(gone);
+        if (gone == chain.back() || gone->isVisible())
+            disappearing.push_back(gone);
     }
     auto covered = coveredBy(*this);
     bool uncovers = covered && !covered->isVisible() && coversPresenter(*screen);
 
     detail::tellHost([&](ScreenHost& host) { host.dismissed(*this, *screen, animated); });
-    for (const auto& gone : disappearing) gone->beginDisappearance(animated);
-    if (uncovers) covered->beginAppearance(animated);
+    for (const auto& gone : disappearing)
+        gone->beginDisappearance(animated);
+    if (uncovers)
+        covered->beginAppearance(animated);
     detail::later([disappearing, covered, uncovers, animated, completion = std::move(completion)] {
         for (const auto& gone : disappearing) {
-            if (!gone->isVisible()) gone->endDisappearance(animated);
+            if (!gone->isVisible())
+                gone->endDisappearance(animated);
         }
-        if (uncovers && covered->isVisible()) covered->endAppearance(animated);
-        if (completion) completion();
+        if (uncovers && covered->isVisible())
+            covered->endAppearance(animated);
+        if (completion)
+            completion();
     });
 }
 

@@ -25,7 +25,8 @@ constexpr std::array<std::string_view, 4> kKnownTables = {"content_items", "cont
                                                           "schema_version", "blobs"};
 
 double currentTime() {
-    if (platform::Platform::isInstalled()) return platform::mainLoop().now();
+    if (platform::Platform::isInstalled())
+        return platform::mainLoop().now();
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
@@ -38,7 +39,8 @@ std::string lastPathComponent(const std::string& path) {
 // The file with SQLite's side files, which belong to it and must go with it.
 void removeDatabaseFile(const std::string& path) {
     platform::files::remove(path);
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) platform::files::remove(path + suffix);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        platform::files::remove(path + suffix);
 }
 
 QXError downloadError(std::string message) {
@@ -47,16 +49,18 @@ QXError downloadError(std::string message) {
 }
 
 QXError fromHttpError(const platform::HttpError& error) {
-    return QXError{std::string(QXDatabaseManagerError::kHttpDomain), error.code,
-                   error.description, std::nullopt};
+    return QXError{std::string(QXDatabaseManagerError::kHttpDomain), error.code, error.description,
+                   std::nullopt};
 }
 
 std::string userAgent() {
-    if (!platform::Platform::isInstalled()) return "Qenvo";
+    if (!platform::Platform::isInstalled())
+        return "Qenvo";
     auto& bundle = platform::current().bundle();
     std::string name = bundle.infoString("CFBundleName");
     std::string version = bundle.infoString("CFBundleVersion");
-    if (name.empty() || version.empty()) return "Qenvo";
+    if (name.empty() || version.empty())
+        return "Qenvo";
     return velmo::format("%@ %@", name, version);
 }
 
@@ -84,7 +88,8 @@ std::shared_ptr<QXDatabaseManager> QXDatabaseManager::initWithPath(const std::st
 QXDatabaseManager::QXDatabaseManager(Passkey, std::string path) : path_(std::move(path)) {
     bool tablet = platform::Platform::isInstalled() && platform::current().device().isTablet();
     settingsRow_ = tablet ? "settings_ipad" : "settings";
-    if (auto modified = platform::files::modificationDate(path_)) lastSync_ = Date{*modified};
+    if (auto modified = platform::files::modificationDate(path_))
+        lastSync_ = Date{*modified};
     openConnection();
     fetchDatabaseVersion();
 }
@@ -96,13 +101,15 @@ QXDatabaseManager::~QXDatabaseManager() {
         task = std::move(task_);
         updateInProgress_ = false;
     }
-    if (task) task->cancel();
+    if (task)
+        task->cancel();
     closeConnection();
 }
 
 bool QXDatabaseManager::openConnection() {
     closeConnection();
-    if (!platform::files::exists(path_)) return false;
+    if (!platform::files::exists(path_))
+        return false;
     auto connection = std::make_shared<SQLConnection>(path_, SQLConnectionOptions{});
     if (!connection->open()) {
         platform::log(velmo::format("Could not open database at %@.", path_));
@@ -111,7 +118,8 @@ bool QXDatabaseManager::openConnection() {
     auto check = connection->executeQuery(kTestQuery);
     if (!check || (!check->next() && connection->hadError())) {
         platform::log(velmo::format("No connection to database at %@.", path_));
-        if (check) check->close();
+        if (check)
+            check->close();
         connection->close();
         return false;
     }
@@ -128,10 +136,13 @@ void QXDatabaseManager::closeConnection() {
         connection = std::move(database_);
         database_.reset();
     }
-    if (connection) connection->close();
+    if (connection)
+        connection->close();
 }
 
-std::shared_ptr<SQLConnection> QXDatabaseManager::database() const { return connectionSnapshot(); }
+std::shared_ptr<SQLConnection> QXDatabaseManager::database() const {
+    return connectionSnapshot();
+}
 
 std::shared_ptr<SQLConnection> QXDatabaseManager::connectionSnapshot() const {
     std::lock_guard lock(connectionMutex_);
@@ -149,7 +160,8 @@ void QXDatabaseManager::logStatementError(const SQLConnection& connection) const
 
 bool QXDatabaseManager::executeUpdate(std::string_view sql, const std::vector<Value>& arguments) {
     auto connection = connectionSnapshot();
-    if (!connection) return false;
+    if (!connection)
+        return false;
     bool ok = connection->executeUpdate(sql, arguments);
     logStatementError(*connection);
     return ok;
@@ -157,16 +169,18 @@ bool QXDatabaseManager::executeUpdate(std::string_view sql, const std::vector<Va
 
 bool QXDatabaseManager::executeUpdate(std::string_view sql, const Dictionary& namedArguments) {
     auto connection = connectionSnapshot();
-    if (!connection) return false;
+    if (!connection)
+        return false;
     bool ok = connection->executeUpdate(sql, namedArguments);
     logStatementError(*connection);
     return ok;
 }
 
-std::unique_ptr<SQLResultSet> QXDatabaseManager::executeQuery(
-    std::string_view sql, const std::vector<Value>& arguments) {
+std::unique_ptr<SQLResultSet> QXDatabaseManager::executeQuery(std::string_view sql,
+                                                              const std::vector<Value>& arguments) {
     auto connection = connectionSnapshot();
-    if (!connection) return nullptr;
+    if (!connection)
+        return nullptr;
     auto results = connection->executeQuery(sql, arguments);
     logStatementError(*connection);
     return results;
@@ -175,7 +189,8 @@ std::unique_ptr<SQLResultSet> QXDatabaseManager::executeQuery(
 std::unique_ptr<SQLResultSet> QXDatabaseManager::executeQuery(std::string_view sql,
                                                               const Dictionary& namedArguments) {
     auto connection = connectionSnapshot();
-    if (!connection) return nullptr;
+    if (!connection)
+        return nullptr;
     auto results = connection->executeQuery(sql, namedArguments);
     logStatementError(*connection);
     return results;
@@ -183,9 +198,13 @@ std::unique_ptr<SQLResultSet> QXDatabaseManager::executeQuery(std::string_view s
 
 // ---- Validity ----
 
-bool QXDatabaseManager::isValid() { return isConfigDataValid() && isContentItemsValid(); }
+bool QXDatabaseManager::isValid() {
+    return isConfigDataValid() && isContentItemsValid();
+}
 
-bool QXDatabaseManager::isConfigDataValid() { return retrieveConfiguration().has_value(); }
+bool QXDatabaseManager::isConfigDataValid() {
+    return retrieveConfiguration().has_value();
+}
 
 bool QXDatabaseManager::isContentItemsValid() {
     return isValidUsingQuery("SELECT COUNT(*) as ArticleCount FROM content_items");
@@ -193,7 +212,8 @@ bool QXDatabaseManager::isContentItemsValid() {
 
 bool QXDatabaseManager::isValidUsingQuery(std::string_view sql) {
     auto results = executeQuery(sql);
-    if (!results || !results->next()) return false;
+    if (!results || !results->next())
+        return false;
     return results->longForColumn("ArticleCount") > 0;
 }
 
@@ -203,7 +223,8 @@ bool QXDatabaseManager::tableHasRows(std::string_view table) {
         return false;
     }
     auto results = executeQuery(velmo::format("SELECT COUNT(*) as itemCount FROM %@", table));
-    if (!results || !results->next()) return false;
+    if (!results || !results->next())
+        return false;
     return results->longForColumn("itemCount") > 0;
 }
 
@@ -211,10 +232,12 @@ bool QXDatabaseManager::tableHasRows(std::string_view table) {
 
 std::optional<Bytes> QXDatabaseManager::retrieveConfiguration() {
     auto results = executeQuery("SELECT * FROM blobs WHERE name = ?", {Value(settingsRow_)});
-    if (!results) return std::nullopt;
+    if (!results)
+        return std::nullopt;
     std::optional<Bytes> data;
     // Several matching rows: the last one returned wins.
-    while (results->next()) data = results->dataForColumn("data");
+    while (results->next())
+        data = results->dataForColumn("data");
     return data;
 }
 
@@ -223,15 +246,19 @@ bool QXDatabaseManager::persistConfiguration(const Bytes& data) {
                        "'data' BLOB NOT NULL )")) {
         return false;
     }
-    return executeUpdate("REPLACE INTO 'blobs' VALUES ( ?, ? )", {Value(settingsRow_), Value(data)});
+    return executeUpdate("REPLACE INTO 'blobs' VALUES ( ?, ? )",
+                         {Value(settingsRow_), Value(data)});
 }
 
 // ---- Version and freshness ----
 
 void QXDatabaseManager::fetchDatabaseVersion() {
     auto results = executeQuery("select version from schema_version limit 1");
-    if (!results) return;  // a failed query leaves the version as it was
+    if (!results)
+        return;  // a failed query leaves the version as it was
     std::int64_t version = results->next() ? results->longForColumn("version") : 0;
+    if (results->failed())
+        return;
     std::lock_guard lock(stateMutex_);
     version_ = version;
 }
@@ -258,19 +285,22 @@ void QXDatabaseManager::setSyncPeriod(std::int64_t seconds) {
 
 bool QXDatabaseManager::isDataFresh() const {
     std::lock_guard lock(stateMutex_);
-    if (!lastSync_) return false;
+    if (!lastSync_)
+        return false;
     // A last synchronisation in the future counts as fresh.
     return currentTime() - lastSync_->secondsSince1970 <= static_cast<double>(syncPeriod_);
 }
 
 void QXDatabaseManager::copyFromResults(const SQLResultSet& results, Dictionary& dictionary,
                                         const std::string& column) {
-    if (auto text = results.stringForColumn(column)) dictionary.set(column, Value(*text));
+    if (auto text = results.stringForColumn(column))
+        dictionary.set(column, Value(*text));
 }
 
 std::optional<double> QXDatabaseManager::progressFraction(std::int64_t received,
                                                           std::int64_t expected) {
-    if (expected <= 0) return std::nullopt;
+    if (expected <= 0)
+        return std::nullopt;
     double fraction = static_cast<double>(received) / static_cast<double>(expected);
     return std::clamp(fraction, 0.0, 1.0);
 }
@@ -310,7 +340,8 @@ bool QXDatabaseManager::isCurrentUpdate(std::uint64_t update) const {
 std::shared_ptr<QXDatabaseManagerDelegate> QXDatabaseManager::currentDelegate(
     std::uint64_t update) const {
     std::lock_guard lock(stateMutex_);
-    if (!updateInProgress_ || updateNumber_ != update) return nullptr;
+    if (!updateInProgress_ || updateNumber_ != update)
+        return nullptr;
     return delegate_.lock();
 }
 
@@ -321,7 +352,8 @@ std::shared_ptr<QXDatabaseManagerDelegate> QXDatabaseManager::resetLocked() {
     delegate_.reset();
     expectedDataLength_ = 0;
     responseAccepted_ = false;
-    if (task_) task_->cancel();
+    if (task_)
+        task_->cancel();
     task_.reset();
     return delegate;
 }
@@ -330,11 +362,13 @@ void QXDatabaseManager::finishUpdate(std::uint64_t update, const std::optional<Q
     std::shared_ptr<QXDatabaseManagerDelegate> delegate;
     {
         std::lock_guard lock(stateMutex_);
-        if (!updateInProgress_ || updateNumber_ != update) return;
+        if (!updateInProgress_ || updateNumber_ != update)
+            return;
         delegate = resetLocked();
     }
     // Told after the reset, so the delegate may start the next update at once.
-    if (delegate) delegate->databaseUpdateDidFinishWithError(error);
+    if (delegate)
+        delegate->databaseUpdateDidFinishWithError(error);
 }
 
 // ---- Starting and cancelling ----
@@ -353,7 +387,8 @@ bool QXDatabaseManager::updateWithUrl(const std::string& url, bool force,
             return false;
         }
     }
-    if (!force && isDataFresh()) return false;
+    if (!force && isDataFresh())
+        return false;
     return startDownload(url, delegate, error);
 }
 
@@ -381,13 +416,16 @@ bool QXDatabaseManager::startDownload(const std::string& url,
     }
     auto fail = [&] {
         std::lock_guard lock(stateMutex_);
-        if (updateNumber_ == update) resetLocked();
+        if (updateNumber_ == update)
+            resetLocked();
         if (error) {
-            *error = downloadError(velmo::format("Unable to initiate database download for %@", url));
+            *error =
+                downloadError(velmo::format("Unable to initiate database download for %@", url));
         }
         return false;
     };
-    if (!isHttpAddress(url) || !platform::Platform::isInstalled()) return fail();
+    if (!isHttpAddress(url) || !platform::Platform::isInstalled())
+        return fail();
 
     request.url = url;
     request.userAgent = userAgent();
@@ -396,19 +434,24 @@ bool QXDatabaseManager::startDownload(const std::string& url,
     request.timeoutSeconds = 600;
 
     std::weak_ptr<QXDatabaseManager> weakSelf = weak_from_this();
-    if (weakSelf.expired()) return fail();
+    if (weakSelf.expired())
+        return fail();
     platform::HttpCallbacks callbacks;
     callbacks.onResponse = [weakSelf, update](const platform::HttpResponse& head) {
-        if (auto self = weakSelf.lock()) self->handleResponse(update, head);
+        if (auto self = weakSelf.lock())
+            self->handleResponse(update, head);
     };
     callbacks.onProgress = [weakSelf, update](std::uint64_t received, std::int64_t) {
-        if (auto self = weakSelf.lock()) self->handleProgress(update, received);
+        if (auto self = weakSelf.lock())
+            self->handleProgress(update, received);
     };
     callbacks.onComplete = [weakSelf, update](const platform::HttpResult& result) {
-        if (auto self = weakSelf.lock()) self->handleCompletion(update, result);
+        if (auto self = weakSelf.lock())
+            self->handleCompletion(update, result);
     };
     auto task = platform::current().http().start(std::move(request), std::move(callbacks));
-    if (!task) return fail();
+    if (!task)
+        return fail();
 
     std::lock_guard lock(stateMutex_);
     if (updateNumber_ != update) {
@@ -422,7 +465,8 @@ bool QXDatabaseManager::startDownload(const std::string& url,
 
 std::optional<QXError> QXDatabaseManager::cancelUpdate() {
     std::lock_guard lock(stateMutex_);
-    if (!updateInProgress_) return std::nullopt;
+    if (!updateInProgress_)
+        return std::nullopt;
     resetLocked();
     return QXDatabaseManagerError::errorWithMessage("Update operation was canceled",
                                                     QXDatabaseManagerError::kUpdateCanceled);
@@ -434,15 +478,17 @@ void QXDatabaseManager::handleResponse(std::uint64_t update, const platform::Htt
     std::shared_ptr<QXDatabaseManagerDelegate> delegate;
     {
         std::lock_guard lock(stateMutex_);
-        if (!updateInProgress_ || updateNumber_ != update) return;
+        if (!updateInProgress_ || updateNumber_ != update)
+            return;
         if (head.status == 200) {
             responseAccepted_ = true;
             expectedDataLength_ = -1;
             if (auto length = head.header("Content-Length")) {
                 std::int64_t value = -1;
-                auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(),
-                                                 value);
-                if (ec == std::errc() && value >= 0) expectedDataLength_ = value;
+                auto [end, ec] =
+                    std::from_chars(length->data(), length->data() + length->size(), value);
+                if (ec == std::errc() && value >= 0)
+                    expectedDataLength_ = value;
             }
             delegate = delegate_.lock();
         }
@@ -452,7 +498,8 @@ void QXDatabaseManager::handleResponse(std::uint64_t update, const platform::Htt
                                  "Database download failed with status code %d", head.status)));
         return;
     }
-    if (delegate) delegate->databaseUpdateDidStart();
+    if (delegate)
+        delegate->databaseUpdateDidStart();
 }
 
 void QXDatabaseManager::handleProgress(std::uint64_t update, std::uint64_t received) {
@@ -460,15 +507,18 @@ void QXDatabaseManager::handleProgress(std::uint64_t update, std::uint64_t recei
     std::int64_t expected = -1;
     {
         std::lock_guard lock(stateMutex_);
-        if (!updateInProgress_ || updateNumber_ != update || !responseAccepted_) return;
+        if (!updateInProgress_ || updateNumber_ != update || !responseAccepted_)
+            return;
         delegate = delegate_.lock();
         expected = expectedDataLength_;
     }
-    if (delegate) delegate->databaseUpdateHasReceivedBytes(static_cast<std::int64_t>(received), expected);
+    if (delegate)
+        delegate->databaseUpdateHasReceivedBytes(static_cast<std::int64_t>(received), expected);
 }
 
 void QXDatabaseManager::handleCompletion(std::uint64_t update, const platform::HttpResult& result) {
-    if (!isCurrentUpdate(update)) return;
+    if (!isCurrentUpdate(update))
+        return;
     if (!result.ok()) {
         finishUpdate(update, result.error ? fromHttpError(*result.error)
                                           : downloadError("Database download failed: "));
@@ -547,7 +597,8 @@ void QXDatabaseManager::finishDownload(std::uint64_t update, std::string body) {
     }
     // The configuration database keeps a plain rollback journal; then the
     // interim connection is closed so every write is in the file's bytes.
-    if (interim->database()) interim->executeUpdate("PRAGMA journal_mode=DELETE");
+    if (interim->database())
+        interim->executeUpdate("PRAGMA journal_mode=DELETE");
     interim->closeConnection();
     interim.reset();
     if (!isCurrentUpdate(update)) {  // cancelled from the callback
@@ -559,27 +610,27 @@ void QXDatabaseManager::finishDownload(std::uint64_t update, std::string body) {
     auto bytes = platform::files::read(temporary);
     removeDatabaseFile(temporary);
     if (!bytes) {
-        finishUpdate(update,
-                     QXDatabaseManagerError::errorWithMessage(
-                         velmo::format(
-                             "Could not read downloaded database at temporary location %@",
-                             temporary),
-                         QXDatabaseManagerError::kInvalidDownload));
+        finishUpdate(
+            update, QXDatabaseManagerError::errorWithMessage(
+                        velmo::format("Could not read downloaded database at temporary location %@",
+                                      temporary),
+                        QXDatabaseManagerError::kInvalidDownload));
         return;
     }
 
     // 8. Replace the working file. A journal left beside the old file must
     // not be played into the new one.
     closeConnection();
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) platform::files::remove(path_ + suffix);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        platform::files::remove(path_ + suffix);
     std::optional<QXError> error;
     bool written = platform::files::writeAtomically(path_, *bytes);
     bytes.reset();
     if (!written) {
         std::string message = velmo::format("Could not write database to %@", path_);
         QX_LOG_ERROR(message);
-        error = QXDatabaseManagerError::errorWithMessage(message,
-                                                         QXDatabaseManagerError::kWriteFailed);
+        error =
+            QXDatabaseManagerError::errorWithMessage(message, QXDatabaseManagerError::kWriteFailed);
     }
 
     // 9. Reopen whatever file is there now (the new one, or the old one when
@@ -594,8 +645,8 @@ void QXDatabaseManager::finishDownload(std::uint64_t update, std::string body) {
     } else if (!error) {
         std::string message = velmo::format("Could not open database at %@", path_);
         QX_LOG_ERROR(message);
-        error = QXDatabaseManagerError::errorWithMessage(message,
-                                                         QXDatabaseManagerError::kOpenFailed);
+        error =
+            QXDatabaseManagerError::errorWithMessage(message, QXDatabaseManagerError::kOpenFailed);
     }
     finishUpdate(update, error);
 }

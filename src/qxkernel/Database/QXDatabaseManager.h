@@ -43,7 +43,7 @@ class QXDatabaseManager;
 // file replaces the working file), and exactly one didFinishWithError at the
 // end. A cancelled update calls none of them.
 class QXDatabaseManagerDelegate {
-public:
+  public:
     virtual ~QXDatabaseManagerDelegate() = default;
     virtual void databaseUpdateDidStart() {}
     // Bytes received so far and the announced length (-1 when none was announced).
@@ -57,13 +57,13 @@ public:
 };
 
 class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager> {
-protected:
+  protected:
     // Only the class and its subclasses construct managers (always shared).
     struct Passkey {
         explicit Passkey() = default;
     };
 
-public:
+  public:
     // Generous bounds for a downloaded body and for what it inflates to.
     static constexpr std::uint64_t kDefaultMaxDownloadBytes = 256ull * 1024 * 1024;
     static constexpr std::uint64_t kDefaultMaxInflatedBytes = 1024ull * 1024 * 1024;
@@ -150,14 +150,13 @@ public:
     static void copyFromResults(const SQLResultSet& results, Dictionary& dictionary,
                                 const std::string& column);
 
-protected:
+  protected:
     // Replaces the open connection by a fresh one on the path; false (and no
     // connection) when the file is missing or does not open.
     bool openConnection();
     void closeConnection();
 
-private:
-
+  private:
     std::shared_ptr<SQLConnection> connectionSnapshot() const;
     void logStatementError(const SQLConnection& connection) const;
 

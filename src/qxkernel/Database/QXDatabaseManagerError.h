@@ -21,7 +21,7 @@ struct QXError {
 };
 
 class QXDatabaseManagerError {
-public:
+  public:
     QXDatabaseManagerError() = delete;
 
     static constexpr std::string_view kDomain = "com.qenvo.database.ErrorDomain";

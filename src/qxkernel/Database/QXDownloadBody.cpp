@@ -18,10 +18,12 @@ namespace velmo {
 namespace {
 
 bool hasCompressionHeader(std::string_view data) {
-    if (data.size() < 2) return false;
+    if (data.size() < 2)
+        return false;
     auto first = static_cast<unsigned char>(data[0]);
     auto second = static_cast<unsigned char>(data[1]);
-    if (first == 0x1f && second == 0x8b) return true;  // gzip
+    if (first == 0x1f && second == 0x8b)
+        return true;  // gzip
     // zlib: deflate method, a window of at most 32K, and the header check.
     return (first & 0x0f) == 8 && (first >> 4) <= 7 && ((first << 8) | second) % 31 == 0;
 }
@@ -30,7 +32,8 @@ bool hasCompressionHeader(std::string_view data) {
 // merely larger than the limit from one that does not inflate at all.
 bool inflatesPast(std::string_view data, std::uint64_t limit) {
     z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
+    if (inflateInit2(&stream, 15 + 32) != Z_OK)
+        return false;
     std::array<unsigned char, 64 * 1024> window{};
     std::uint64_t produced = 0;
     std::size_t consumed = 0;
@@ -48,10 +51,13 @@ bool inflatesPast(std::string_view data, std::uint64_t limit) {
             past = true;
             break;
         }
-        if (status == Z_STREAM_END) break;
-        if (status != Z_OK && status != Z_BUF_ERROR) break;
+        if (status == Z_STREAM_END)
+            break;
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            break;
         // No progress and no input left: the data ended early.
-        if (status == Z_BUF_ERROR && consumed == data.size()) break;
+        if (status == Z_BUF_ERROR && consumed == data.size())
+            break;
     }
     inflateEnd(&stream);
     return past;
@@ -62,7 +68,8 @@ bool inflatesPast(std::string_view data, std::uint64_t limit) {
 InflateOutcome inflateDownloadBody(std::string& body, std::uint64_t maxInflatedBytes) {
     // A database file never starts like a compressed stream ("SQLite format 3"),
     // so the header decides whether inflating is worth trying at all.
-    if (!hasCompressionHeader(body)) return InflateOutcome::NotCompressed;
+    if (!hasCompressionHeader(body))
+        return InflateOutcome::NotCompressed;
     auto inflated = gzipInflate(std::string_view(body), static_cast<std::size_t>(maxInflatedBytes));
     if (inflated) {
         body = std::move(*inflated);

@@ -12,7 +12,7 @@
 namespace velmo {
 
 class QXSQLUtility {
-public:
+  public:
     QXSQLUtility() = delete;
 
     // A new dictionary holding every key of the list, with the source's value

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Log.h"
+#include "qxkernel/Utility/QXFormat.h"
+
 namespace velmo {
 
 namespace {
@@ -10,7 +13,8 @@ namespace {
 std::string lowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
 }
@@ -27,16 +31,20 @@ std::string errorText(sqlite3* db) {
 SQLStatement::SQLStatement(sqlite3_stmt* statement, std::string sql)
     : statement_(statement), sql_(std::move(sql)) {}
 
-SQLStatement::~SQLStatement() { finalize(); }
+SQLStatement::~SQLStatement() {
+    finalize();
+}
 
 void SQLStatement::reset() {
-    if (!statement_) return;
+    if (!statement_)
+        return;
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
 }
 
 void SQLStatement::finalize() {
-    if (statement_) sqlite3_finalize(statement_);
+    if (statement_)
+        sqlite3_finalize(statement_);
     statement_ = nullptr;
 }
 
@@ -46,27 +54,33 @@ SQLResultSet::SQLResultSet(std::shared_ptr<SQLStatement> statement,
                            std::weak_ptr<SQLConnection> connection)
     : statement_(std::move(statement)), connection_(std::move(connection)) {}
 
-SQLResultSet::~SQLResultSet() { close(); }
+SQLResultSet::~SQLResultSet() {
+    close();
+}
 
 bool SQLResultSet::next() {
     onRow_ = false;
-    if (!statement_ || !statement_->get()) return false;
+    if (!statement_ || !statement_->get())
+        return false;
     int rc = sqlite3_step(statement_->get());
     if (rc == SQLITE_ROW) {
         onRow_ = true;
         return true;
     }
     if (rc != SQLITE_DONE) {
-        if (auto connection = connection_.lock()) {
-            connection->setError(rc, errorText(sqlite3_db_handle(statement_->get())));
-        }
+        failed_ = true;
+        std::string message = errorText(sqlite3_db_handle(statement_->get()));
+        platform::log(velmo::format("Database error %d: %@", rc, message));
+        if (auto connection = connection_.lock())
+            connection->setError(rc, std::move(message));
     }
     return false;
 }
 
 void SQLResultSet::close() {
     onRow_ = false;
-    if (!statement_) return;
+    if (!statement_)
+        return;
     auto statement = std::move(statement_);
     statement_.reset();
     if (auto connection = connection_.lock()) {
@@ -81,7 +95,8 @@ int SQLResultSet::columnCount() const {
 }
 
 std::string SQLResultSet::columnName(int index) const {
-    if (!statement_ || !statement_->get() || index < 0 || index >= columnCount()) return {};
+    if (!statement_ || !statement_->get() || index < 0 || index >= columnCount())
+        return {};
     const char* name = sqlite3_column_name(statement_->get(), index);
     return name ? name : "";
 }
@@ -89,18 +104,21 @@ std::string SQLResultSet::columnName(int index) const {
 void SQLResultSet::buildColumnIndex() const {
     columns_.clear();
     int count = columnCount();
-    for (int i = 0; i < count; ++i) columns_[lowerAscii(columnName(i))] = i;  // later wins
+    for (int i = 0; i < count; ++i)
+        columns_[lowerAscii(columnName(i))] = i;  // later wins
     columnsIndexed_ = true;
 }
 
 int SQLResultSet::columnIndex(std::string_view name) const {
-    if (!columnsIndexed_) buildColumnIndex();
+    if (!columnsIndexed_)
+        buildColumnIndex();
     auto found = columns_.find(lowerAscii(name));
     return found == columns_.end() ? -1 : found->second;
 }
 
 bool SQLResultSet::columnIsNull(int index) const {
-    if (!onRow() || index < 0 || index >= columnCount()) return true;
+    if (!onRow() || index < 0 || index >= columnCount())
+        return true;
     return sqlite3_column_type(statement_->get(), index) == SQLITE_NULL;
 }
 
@@ -109,10 +127,12 @@ bool SQLResultSet::columnIsNull(std::string_view name) const {
 }
 
 std::optional<std::string> SQLResultSet::stringForColumn(int index) const {
-    if (columnIsNull(index)) return std::nullopt;
+    if (columnIsNull(index))
+        return std::nullopt;
     const unsigned char* text = sqlite3_column_text(statement_->get(), index);
     int length = sqlite3_column_bytes(statement_->get(), index);
-    if (!text) return std::string();
+    if (!text)
+        return std::string();
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
 }
 
@@ -121,7 +141,8 @@ std::optional<std::string> SQLResultSet::stringForColumn(std::string_view name) 
 }
 
 std::int64_t SQLResultSet::longForColumn(int index) const {
-    if (columnIsNull(index)) return 0;
+    if (columnIsNull(index))
+        return 0;
     return sqlite3_column_int64(statement_->get(), index);
 }
 
@@ -130,7 +151,8 @@ std::int64_t SQLResultSet::longForColumn(std::string_view name) const {
 }
 
 double SQLResultSet::doubleForColumn(int index) const {
-    if (columnIsNull(index)) return 0;
+    if (columnIsNull(index))
+        return 0;
     return sqlite3_column_double(statement_->get(), index);
 }
 
@@ -139,10 +161,12 @@ double SQLResultSet::doubleForColumn(std::string_view name) const {
 }
 
 std::optional<Bytes> SQLResultSet::dataForColumn(int index) const {
-    if (columnIsNull(index)) return std::nullopt;
+    if (columnIsNull(index))
+        return std::nullopt;
     const void* blob = sqlite3_column_blob(statement_->get(), index);
     int length = sqlite3_column_bytes(statement_->get(), index);
-    if (!blob || length <= 0) return Bytes();
+    if (!blob || length <= 0)
+        return Bytes();
     const auto* begin = static_cast<const std::uint8_t*>(blob);
     return Bytes(begin, begin + length);
 }
@@ -152,7 +176,8 @@ std::optional<Bytes> SQLResultSet::dataForColumn(std::string_view name) const {
 }
 
 Value SQLResultSet::valueForColumn(int index) const {
-    if (columnIsNull(index)) return Value();
+    if (columnIsNull(index))
+        return Value();
     switch (sqlite3_column_type(statement_->get(), index)) {
         case SQLITE_INTEGER:
             return Value(static_cast<long long>(sqlite3_column_int64(statement_->get(), index)));
@@ -168,7 +193,8 @@ Value SQLResultSet::valueForColumn(int index) const {
 Dictionary SQLResultSet::rowDictionary() const {
     Dictionary row;
     int count = columnCount();
-    for (int i = 0; i < count; ++i) row.set(columnName(i), valueForColumn(i));
+    for (int i = 0; i < count; ++i)
+        row.set(columnName(i), valueForColumn(i));
     return row;
 }
 
@@ -177,14 +203,18 @@ Dictionary SQLResultSet::rowDictionary() const {
 SQLConnection::SQLConnection(std::string path, SQLConnectionOptions options)
     : path_(std::move(path)), options_(options) {}
 
-SQLConnection::~SQLConnection() { close(); }
+SQLConnection::~SQLConnection() {
+    close();
+}
 
 bool SQLConnection::open() {
     std::lock_guard lock(mutex_);
-    if (db_) return true;
+    if (db_)
+        return true;
     clearError();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-    if (options_.create) flags |= SQLITE_OPEN_CREATE;
+    if (options_.create)
+        flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -207,11 +237,13 @@ bool SQLConnection::open() {
 void SQLConnection::close() {
     std::lock_guard lock(mutex_);
     for (auto& weak : statements_) {
-        if (auto statement = weak.lock()) statement->finalize();
+        if (auto statement = weak.lock())
+            statement->finalize();
     }
     statements_.clear();
     cache_.clear();
-    if (db_) sqlite3_close_v2(db_);
+    if (db_)
+        sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
@@ -241,7 +273,9 @@ std::string SQLConnection::lastErrorMessage() const {
     return lastErrorMessage_;
 }
 
-bool SQLConnection::hadError() const { return lastErrorCode() != SQLITE_OK; }
+bool SQLConnection::hadError() const {
+    return lastErrorCode() != SQLITE_OK;
+}
 
 std::int64_t SQLConnection::lastInsertRowId() const {
     std::lock_guard lock(mutex_);
@@ -287,7 +321,8 @@ std::shared_ptr<SQLStatement> SQLConnection::prepare(std::string_view sql) {
     // Forget statements that are gone before remembering a new one.
     std::erase_if(statements_, [](const auto& weak) { return weak.expired(); });
     statements_.push_back(statement);
-    if (options_.cacheStatements) cache_.emplace(std::move(text), statement);
+    if (options_.cacheStatements)
+        cache_.emplace(std::move(text), statement);
     return statement;
 }
 
@@ -295,7 +330,8 @@ void SQLConnection::returnStatement(const std::shared_ptr<SQLStatement>& stateme
     std::lock_guard lock(mutex_);
     statement->reset();
     statement->setInUse(false);
-    if (!options_.cacheStatements) statement->finalize();
+    if (!options_.cacheStatements)
+        statement->finalize();
 }
 
 bool SQLConnection::bindValue(SQLStatement& statement, int index, const Value& value) {
@@ -320,9 +356,9 @@ bool SQLConnection::bindValue(SQLStatement& statement, int index, const Value& v
         }
         case Value::Type::Data: {
             const Bytes& data = *value.data();
-            rc = data.empty() ? sqlite3_bind_zeroblob(s, index, 0)
-                              : sqlite3_bind_blob64(s, index, data.data(), data.size(),
-                                                    SQLITE_TRANSIENT);
+            rc = data.empty()
+                     ? sqlite3_bind_zeroblob(s, index, 0)
+                     : sqlite3_bind_blob64(s, index, data.data(), data.size(), SQLITE_TRANSIENT);
             break;
         }
         case Value::Type::Date:
@@ -348,7 +384,8 @@ bool SQLConnection::bind(SQLStatement& statement, const std::vector<Value>& argu
         return false;
     }
     for (int i = 0; i < expected; ++i) {
-        if (!bindValue(statement, i + 1, arguments[static_cast<std::size_t>(i)])) return false;
+        if (!bindValue(statement, i + 1, arguments[static_cast<std::size_t>(i)]))
+            return false;
     }
     return true;
 }
@@ -357,11 +394,14 @@ bool SQLConnection::bind(SQLStatement& statement, const Dictionary& namedArgumen
     int count = sqlite3_bind_parameter_count(statement.get());
     for (int i = 1; i <= count; ++i) {
         const char* name = sqlite3_bind_parameter_name(statement.get(), i);
-        if (!name) continue;  // a "?" among named parameters stays NULL
+        if (!name)
+            continue;  // a "?" among named parameters stays NULL
         std::string_view key(name);
-        if (!key.empty() && (key[0] == ':' || key[0] == '@' || key[0] == '$')) key.remove_prefix(1);
+        if (!key.empty() && (key[0] == ':' || key[0] == '@' || key[0] == '$'))
+            key.remove_prefix(1);
         const Value* value = namedArguments.find(key);
-        if (value && !bindValue(statement, i, *value)) return false;
+        if (value && !bindValue(statement, i, *value))
+            return false;
     }
     return true;
 }
@@ -379,7 +419,8 @@ bool SQLConnection::step(SQLStatement& statement) {
 
 bool SQLConnection::executeUpdate(std::string_view sql, const std::vector<Value>& arguments) {
     auto statement = prepare(sql);
-    if (!statement) return false;
+    if (!statement)
+        return false;
     bool ok = bind(*statement, arguments) && step(*statement);
     returnStatement(statement);
     return ok;
@@ -387,7 +428,8 @@ bool SQLConnection::executeUpdate(std::string_view sql, const std::vector<Value>
 
 bool SQLConnection::executeUpdate(std::string_view sql, const Dictionary& namedArguments) {
     auto statement = prepare(sql);
-    if (!statement) return false;
+    if (!statement)
+        return false;
     bool ok = bind(*statement, namedArguments) && step(*statement);
     returnStatement(statement);
     return ok;
@@ -401,7 +443,8 @@ std::unique_ptr<SQLResultSet> SQLConnection::makeResultSet(
 std::unique_ptr<SQLResultSet> SQLConnection::executeQuery(std::string_view sql,
                                                           const std::vector<Value>& arguments) {
     auto statement = prepare(sql);
-    if (!statement) return nullptr;
+    if (!statement)
+        return nullptr;
     if (!bind(*statement, arguments)) {
         returnStatement(statement);
         return nullptr;
@@ -412,7 +455,8 @@ std::unique_ptr<SQLResultSet> SQLConnection::executeQuery(std::string_view sql,
 std::unique_ptr<SQLResultSet> SQLConnection::executeQuery(std::string_view sql,
                                                           const Dictionary& namedArguments) {
     auto statement = prepare(sql);
-    if (!statement) return nullptr;
+    if (!statement)
+        return nullptr;
     if (!bind(*statement, namedArguments)) {
         returnStatement(statement);
         return nullptr;
@@ -420,15 +464,21 @@ std::unique_ptr<SQLResultSet> SQLConnection::executeQuery(std::string_view sql,
     return makeResultSet(std::move(statement));
 }
 
-bool SQLConnection::beginTransaction() { return executeUpdate("begin exclusive transaction"); }
+bool SQLConnection::beginTransaction() {
+    return executeUpdate("begin exclusive transaction");
+}
 bool SQLConnection::beginDeferredTransaction() {
     return executeUpdate("begin deferred transaction");
 }
 bool SQLConnection::beginImmediateTransaction() {
     return executeUpdate("begin immediate transaction");
 }
-bool SQLConnection::commit() { return executeUpdate("commit transaction"); }
-bool SQLConnection::rollback() { return executeUpdate("rollback transaction"); }
+bool SQLConnection::commit() {
+    return executeUpdate("commit transaction");
+}
+bool SQLConnection::rollback() {
+    return executeUpdate("rollback transaction");
+}
 
 bool SQLConnection::inTransaction() const {
     std::lock_guard lock(mutex_);

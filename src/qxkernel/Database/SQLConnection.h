@@ -28,7 +28,7 @@ class SQLConnection;
 
 // One prepared statement; shared between the cache and the cursor that runs it.
 class SQLStatement {
-public:
+  public:
     SQLStatement(sqlite3_stmt* statement, std::string sql);
     ~SQLStatement();
     SQLStatement(const SQLStatement&) = delete;
@@ -43,7 +43,7 @@ public:
     // Finalizes now (the connection closes); the object stays as an empty shell.
     void finalize();
 
-private:
+  private:
     sqlite3_stmt* statement_;
     std::string sql_;
     bool inUse_ = false;
@@ -53,16 +53,20 @@ private:
 // when two columns share a name the later one counts. Closing (or
 // destroying) the cursor hands its statement back to the connection.
 class SQLResultSet {
-public:
+  public:
     SQLResultSet(std::shared_ptr<SQLStatement> statement, std::weak_ptr<SQLConnection> connection);
     ~SQLResultSet();
     SQLResultSet(const SQLResultSet&) = delete;
     SQLResultSet& operator=(const SQLResultSet&) = delete;
 
-    // Steps to the next row; false at the end, on an error (logged by the
-    // connection's error state) or once closed.
+    // Steps to the next row; false at the end, on an error or once closed.
+    // An error (for example a table dropped since the statement was
+    // prepared) is logged as "Database error %d: %@" and kept as the
+    // connection's last error.
     bool next();
     void close();
+    // Whether stepping met an error (rather than the end of the rows).
+    bool failed() const { return failed_; }
 
     int columnCount() const;
     std::string columnName(int index) const;
@@ -91,13 +95,14 @@ public:
     // same name win), NULL columns as null values.
     Dictionary rowDictionary() const;
 
-private:
+  private:
     void buildColumnIndex() const;
     bool onRow() const { return statement_ && statement_->get() && onRow_; }
 
     std::shared_ptr<SQLStatement> statement_;
     std::weak_ptr<SQLConnection> connection_;
     bool onRow_ = false;
+    bool failed_ = false;
     mutable bool columnsIndexed_ = false;
     mutable std::unordered_map<std::string, int> columns_;  // lower-case name -> index
 };
@@ -113,7 +118,7 @@ struct SQLConnectionOptions {
 };
 
 class SQLConnection : public std::enable_shared_from_this<SQLConnection> {
-public:
+  public:
     SQLConnection(std::string path, SQLConnectionOptions options);
     ~SQLConnection();
     SQLConnection(const SQLConnection&) = delete;
@@ -145,7 +150,7 @@ public:
                                                const Dictionary& namedArguments);
 
     // Transactions.
-    bool beginTransaction();           // exclusive
+    bool beginTransaction();  // exclusive
     bool beginDeferredTransaction();
     bool beginImmediateTransaction();
     bool commit();
@@ -160,7 +165,7 @@ public:
     std::int64_t lastInsertRowId() const;
     int changes() const;
 
-private:
+  private:
     friend class SQLResultSet;
 
     std::shared_ptr<SQLStatement> prepare(std::string_view sql);

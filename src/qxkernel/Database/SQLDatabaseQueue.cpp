@@ -19,7 +19,8 @@ std::shared_ptr<SQLDatabaseQueue> SQLDatabaseQueue::open(const std::string& path
     std::shared_ptr<SQLDatabaseQueue> queue(new SQLDatabaseQueue(path, options));
     bool opened = false;
     queue->queue_.sync([&] { opened = queue->connection_->open(); });
-    if (!opened) return nullptr;
+    if (!opened)
+        return nullptr;
     return queue;
 }
 
@@ -44,7 +45,8 @@ bool SQLDatabaseQueue::inTransaction(
                 began = db.beginTransaction();
                 break;
         }
-        if (!began) return;
+        if (!began)
+            return;
         bool rollback = false;
         block(db, rollback);
         if (rollback) {
@@ -54,7 +56,8 @@ bool SQLDatabaseQueue::inTransaction(
         committed = db.commit();
         // A commit that fails (for example while another connection holds
         // a lock past the busy timeout) leaves the transaction open.
-        if (!committed && db.inTransaction()) db.rollback();
+        if (!committed && db.inTransaction())
+            db.rollback();
     });
     return committed;
 }

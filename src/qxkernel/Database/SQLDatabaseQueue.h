@@ -18,7 +18,7 @@ namespace velmo {
 enum class SQLTransactionKind { Deferred, Immediate, Exclusive };
 
 class SQLDatabaseQueue {
-public:
+  public:
     // A queue on the file, its connection opened on the queue; none when the
     // connection cannot be opened.
     static std::shared_ptr<SQLDatabaseQueue> open(const std::string& path,
@@ -42,7 +42,7 @@ public:
     // Closes the queue's connection and opens it again (on the queue).
     bool reopen();
 
-private:
+  private:
     SQLDatabaseQueue(std::string path, SQLConnectionOptions options);
 
     std::string path_;

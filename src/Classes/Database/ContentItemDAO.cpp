@@ -1,0 +1,182 @@
+#include "Classes/Database/ContentItemDAO.h"
+
+#include <algorithm>
+
+#include "Classes/Database/ContentItem.h"
+#include "Classes/Database/ContentItemDetail.h"
+#include "qxkernel/Database/QXDatabaseManager.h"
+#include "qxkernel/Database/SQLConnection.h"
+#include "qxkernel/Utility/QXFormat.h"
+
+namespace velmo {
+
+namespace {
+
+// The canonical name when the column is one of the list (any case), so only
+// names of our own ever reach a statement.
+std::optional<std::string> knownColumn(std::string_view column,
+                                       const std::vector<std::string>& columns) {
+    for (const auto& name : columns) {
+        if (name.size() == column.size() &&
+            std::equal(name.begin(), name.end(), column.begin(), [](char a, char b) {
+                return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+            })) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string ContentItemDAO::sqlOrderForSortMethod(std::int64_t sortMethod) {
+    switch (sortMethod) {
+        case 0:
+            return " id desc";
+        case 2:
+            return " pub_date desc";
+        default:
+            return " display_order asc";
+    }
+}
+
+// ---- Single items ----
+
+std::shared_ptr<ContentItem> ContentItemDAO::contentItemWithNoParents() const {
+    auto db = database();
+    if (!db)
+        return nullptr;
+    return extractSingleContentItem(
+        db->executeQuery("SELECT * FROM content_items WHERE parent_fk IS NULL limit 1"));
+}
+
+std::shared_ptr<ContentItem> ContentItemDAO::contentItemForId(const Value& id) const {
+    auto db = database();
+    if (!db)
+        return nullptr;
+    return extractSingleContentItem(
+        db->executeQuery("SELECT * from content_items where id = ? limit 1", {id}));
+}
+
+std::shared_ptr<ContentItem> ContentItemDAO::contentItemForDigest(std::string_view digest) const {
+    auto db = database();
+    if (!db)
+        return nullptr;
+    return extractSingleContentItem(
+        db->executeQuery("SELECT * from content_items where digest = ? limit 1", {Value(digest)}));
+}
+
+std::shared_ptr<ContentItem> ContentItemDAO::contentItemForAppUniqueKey(
+    std::string_view key) const {
+    auto db = database();
+    if (!db)
+        return nullptr;
+    return extractSingleContentItem(db->executeQuery(
+        "SELECT * from content_items where app_unique_key = ? limit 1", {Value(key)}));
+}
+
+std::shared_ptr<ContentItemDetail> ContentItemDAO::contentItemDetailForId(const Value& id) const {
+    auto db = database();
+    if (!db)
+        return nullptr;
+    return extractSingleContentItemDetail(
+        db->executeQuery("SELECT * from content_item_details where id = ? limit 1", {id}));
+}
+
+std::shared_ptr<ContentItem> ContentItemDAO::contentItemForKey(std::string_view column,
+                                                               const Value& value) const {
+    auto name = knownColumn(column, ContentItem::databaseFieldNames());
+    auto db = database();
+    if (!name || !db)
+        return nullptr;
+    return extractSingleContentItem(db->executeQuery(
+        velmo::format("SELECT * from content_items where %@ = ?", *name), {value}));
+}
+
+std::shared_ptr<ContentItemDetail> ContentItemDAO::contentItemDetailForKey(
+    std::string_view column, const Value& value) const {
+    auto name = knownColumn(column, ContentItemDetail::databaseFieldNames());
+    auto db = database();
+    if (!name || !db)
+        return nullptr;
+    return extractSingleContentItemDetail(db->executeQuery(
+        velmo::format("SELECT * from content_item_details where %@ = ?", *name), {value}));
+}
+
+// ---- Lists ----
+
+std::optional<ContentItemList> ContentItemDAO::childrenOfContentItem(
+    const std::shared_ptr<ContentItem>& item, std::int64_t offset, std::int64_t limit) const {
+    auto db = database();
+    if (!item || !db)
+        return std::nullopt;
+    std::string sql = velmo::format("SELECT * from content_items where parent_fk = %d ORDER BY %@",
+                                    item->pk(), sqlOrderForSortMethod(item->sortMethod()));
+    if (limit > 0) {
+        sql += offset < 0 ? velmo::format(" LIMIT %d", limit)
+                          : velmo::format(" LIMIT %d,%d", offset, limit);
+    }
+    return extractMultipleContentItems(db->executeQuery(sql), item);
+}
+
+std::optional<ContentItemList> ContentItemDAO::childrenOfContentItemLessThanPk(
+    const std::shared_ptr<ContentItem>& item, std::int64_t lessThan, std::int64_t limit) const {
+    auto db = database();
+    if (!item || !db)
+        return std::nullopt;
+    // Only integers of our own are pasted.
+    std::string sql = velmo::format(
+        "SELECT * from content_items where parent_fk = %d and id < %d ORDER BY id DESC LIMIT %d",
+        item->pk(), lessThan, limit);
+    return extractMultipleContentItems(db->executeQuery(sql), item);
+}
+
+// ---- Rows to objects ----
+
+std::shared_ptr<ContentItem> ContentItemDAO::extractSingleContentItem(
+    std::unique_ptr<SQLResultSet> results) const {
+    if (!results)
+        return nullptr;
+    std::shared_ptr<ContentItem> item;
+    if (results->next())
+        item = ContentItem::contentItemWithResultSet(*results, database());
+    results->close();
+    return item;
+}
+
+std::shared_ptr<ContentItemDetail> ContentItemDAO::extractSingleContentItemDetail(
+    std::unique_ptr<SQLResultSet> results) const {
+    if (!results)
+        return nullptr;
+    std::shared_ptr<ContentItemDetail> detail;
+    if (results->next())
+        detail = ContentItemDetail::contentItemDetailWithResultSet(*results, database());
+    results->close();
+    return detail;
+}
+
+std::optional<ContentItemList> ContentItemDAO::extractMultipleContentItems(
+    std::unique_ptr<SQLResultSet> results, const std::shared_ptr<ContentItem>& parent) const {
+    if (!results)
+        return std::nullopt;
+    ContentItemList items = itemsFromRows(*results, database(), parent);
+    results->close();
+    if (items.empty())
+        return std::nullopt;
+    return items;
+}
+
+ContentItemList ContentItemDAO::itemsFromRows(SQLResultSet& results,
+                                              const std::shared_ptr<QXDatabaseManager>& db,
+                                              const std::shared_ptr<ContentItem>& parent) const {
+    ContentItemList items;
+    while (results.next()) {
+        auto item = ContentItem::contentItemWithResultSet(results, db);
+        if (parent)
+            item->setParent(parent);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace velmo

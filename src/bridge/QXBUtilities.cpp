@@ -1,0 +1,100 @@
+#include "bridge/QXBUtilities.h"
+
+#include "bridge/QXBMessageComposeViewController.h"
+#include "bridge/QXBUrl.h"
+#include "platform/Base64.h"
+#include "platform/Platform.h"
+#include "platform/ui/ViewController.h"
+
+namespace velmo {
+
+Value QXBUtilities::validateStringParam(const Value& value) {
+    return value.isString() ? value : Value();
+}
+
+Value QXBUtilities::validateArrayParam(const Value& value) {
+    return value.isArray() ? value : Value();
+}
+
+Value QXBUtilities::validateDictionaryParam(const Value& value) {
+    return value.isDictionary() ? value : Value();
+}
+
+Value QXBUtilities::safeArrayParameter(const Value& value) {
+    if (value.isNull() || value.isArray())
+        return value;
+    return Value(Array{value});
+}
+
+std::optional<Dictionary> QXBUtilities::argumentsFromQueryString(std::string_view query) {
+    return QXBUrl::arguments(query, QXBUrl::PlusSign::Space);
+}
+
+std::shared_ptr<ui::ViewController> QXBUtilities::findDefaultViewController() {
+    auto screen = platform::current().window().rootViewController();
+    while (screen) {
+        auto presented = screen->presentedViewController();
+        if (!presented)
+            break;
+        screen = std::move(presented);
+    }
+    return screen;
+}
+
+std::shared_ptr<QXBMessageComposeViewController> QXBUtilities::showMessageComposerWithRecipients(
+    std::vector<std::string> recipients, std::string body,
+    const std::shared_ptr<ui::ViewController>& onViewController,
+    std::weak_ptr<QXBMessageComposeDelegate> delegate) {
+    if (!onViewController)
+        return nullptr;
+    auto composer = std::make_shared<QXBMessageComposeViewController>();
+    composer->messageComposeDelegate = std::move(delegate);
+    composer->recipients = std::move(recipients);
+    composer->body = std::move(body);
+    if (platform::current().device().isTablet())
+        composer->modalPresentationStyle = ui::ModalPresentationStyle::FormSheet;
+    // The phone notes the status bar's state before presenting and puts it
+    // back after; the window model has no status bar, so nothing changes.
+    onViewController->presentViewController(composer, true);
+    return composer;
+}
+
+namespace QXBBase64 {
+
+std::string qxb_base64EncodedString(const Bytes& bytes) {
+    return base64::encode(bytes);
+}
+
+Bytes qxb_dataFromBase64String(std::string_view text) {
+    Bytes out;
+    out.reserve(text.size() / 4 * 3);
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        int value = -1;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        if (value < 0)
+            continue;  // padding, line breaks and anything else are skipped
+        buffer = (buffer << 6 | static_cast<unsigned>(value)) & 0xFFFFFF;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<std::uint8_t>(buffer >> bits & 0xFF));
+        }
+    }
+    // Bits left over from an incomplete group make no byte.
+    return out;
+}
+
+}  // namespace QXBBase64
+
+}  // namespace velmo
