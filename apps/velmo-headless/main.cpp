@@ -8,19 +8,12 @@
 
 #include "CommandTable.h"
 #include "EventSink.h"
+#include "HeadlessRunnerBackend.h"
 #include "Runner.h"
 #include "RunnerOptions.h"
 
 using namespace velmo::runner;
-
-namespace {
-
-bool isBlankOrComment(const std::string& line) {
-    auto first = line.find_first_not_of(" \t\r");
-    return first == std::string::npos || line[first] == '#';
-}
-
-}  // namespace
+using velmo::Dictionary;
 
 int main(int argc, char** argv) {
     auto parsed = parseRunnerOptions(argc, argv);
@@ -39,7 +32,18 @@ int main(int argc, char** argv) {
     EventSink events(stdout);
     const CommandTable commands = makeCommandTable();
     {
-        Runner runner(options, events);
+        // Lines logged while the platform is built are reported too.
+        LogEvents logEvents(events);
+        HeadlessRunnerBackend backend(options);
+        Dictionary started{{"dataDir", options.dataDirectory},
+                           {"bundle", options.bundleDirectory},
+                           {"now", backend.platform().runLoop().now()},
+                           {"device", backend.deviceName()},
+                           {"offline", options.offline},
+                           {"bundleVersion", backend.platform().bundle().infoString("CFBundleVersion")}};
+        if (options.backend)
+            started.set("backend", *options.backend);
+        Runner runner(backend, events, RunnerSetup{options.backend}, started);
         std::string line;
         while (!runner.quitRequested() && std::getline(std::cin, line)) {
             if (isBlankOrComment(line))

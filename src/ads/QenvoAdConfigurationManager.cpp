@@ -1,14 +1,22 @@
 #include "ads/QenvoAdConfigurationManager.h"
 
+#include <map>
 #include <mutex>
+
+#include "platform/PropertyList.h"
 
 namespace velmo {
 
 namespace {
 
+constexpr std::string_view kAdvertising = "Advertising";
+constexpr std::string_view kDefaults = "Defaults";
+
 struct AdConfigurationStore {
     std::mutex lock;
     std::shared_ptr<const Dictionary> contents = std::make_shared<const Dictionary>();
+    // "zone_section" → merged ad-unit settings.
+    std::map<std::string, std::shared_ptr<const Dictionary>, std::less<>> merged;
 };
 
 AdConfigurationStore& adStore() {
@@ -16,22 +24,80 @@ AdConfigurationStore& adStore() {
     return instance;
 }
 
+// Copies every entry of `layer` over `into`, replacing whole values.
+void mergeLayer(Dictionary& into, const Value& layer) {
+    if (const Dictionary* entries = layer.dictionary()) {
+        for (const auto& [key, value] : *entries)
+            into.set(key, value);
+    }
+}
+
 }  // namespace
 
 bool QenvoAdConfigurationManager::configureWithDictionary(const Dictionary& dictionary) {
-    std::lock_guard guard(adStore().lock);
-    adStore().contents = std::make_shared<const Dictionary>(dictionary);
-    return true;
+    return configureWithDictionary(&dictionary);
 }
 
-std::shared_ptr<const Dictionary> QenvoAdConfigurationManager::configuration() {
+bool QenvoAdConfigurationManager::configureWithDictionary(const Dictionary* dictionary) {
+    auto contents = std::make_shared<const Dictionary>(dictionary ? *dictionary : Dictionary{});
     std::lock_guard guard(adStore().lock);
-    return adStore().contents;
+    adStore().contents = std::move(contents);
+    return dictionary != nullptr;
+}
+
+bool QenvoAdConfigurationManager::configureWithData(std::string_view data) {
+    std::optional<Value> parsed = plist::parse(data);
+    const Dictionary* dictionary = parsed ? parsed->dictionary() : nullptr;
+    return configureWithDictionary(dictionary);
+}
+
+Value QenvoAdConfigurationManager::configForKey(std::string_view key) {
+    std::lock_guard guard(adStore().lock);
+    return adStore().contents->get(key);
+}
+
+std::shared_ptr<const QenvoGlobalAdConfig> QenvoAdConfigurationManager::globalConfig() {
+    auto section = configForKey(kAdvertising).sharedDictionary();
+    if (!section)
+        return nullptr;
+    return std::make_shared<const QenvoGlobalAdConfig>(std::move(section));
+}
+
+std::shared_ptr<const QenvoAdConfig> QenvoAdConfigurationManager::configForZone(
+    const std::string& zone, const std::string& section) {
+    std::string key = zone + "_" + section;
+    std::lock_guard guard(adStore().lock);
+    auto& store = adStore();
+    if (auto cached = store.merged.find(key); cached != store.merged.end())
+        return std::make_shared<const QenvoAdConfig>(cached->second, zone, section);
+
+    const Value& advertising = store.contents->get(kAdvertising);
+    if (!advertising.isDictionary())
+        return std::make_shared<const QenvoAdConfig>(nullptr, zone, section);
+    const Value& zoneEntry = advertising[zone];
+    if (!zoneEntry.isDictionary() || !zoneEntry[kDefaults].isDictionary())
+        return nullptr;
+
+    Dictionary merged;
+    mergeLayer(merged, advertising[kDefaults]);
+    mergeLayer(merged, zoneEntry[kDefaults]);
+    if (!section.empty())
+        mergeLayer(merged, zoneEntry[section]);
+    auto shared = std::make_shared<const Dictionary>(std::move(merged));
+    store.merged.emplace(std::move(key), shared);
+    return std::make_shared<const QenvoAdConfig>(std::move(shared), zone, section);
+}
+
+bool QenvoAdConfigurationManager::hasConfigForZone(const std::string& zone,
+                                                   const std::string& section) {
+    auto config = configForZone(zone, section);
+    return config && config->siteId() > 0 && config->zoneId() > 0;
 }
 
 void QenvoAdConfigurationManager::resetForTesting() {
     std::lock_guard guard(adStore().lock);
     adStore().contents = std::make_shared<const Dictionary>();
+    adStore().merged.clear();
 }
 
 }  // namespace velmo

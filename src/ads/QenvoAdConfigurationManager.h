@@ -1,11 +1,22 @@
 #pragma once
 
-// The ad configuration: a private copy of the "Advertising" section, taken
-// from the configuration store at launch and after every applied update.
-// (For now it only keeps the copy; the per-zone records come later.)
+// The ad configuration: a private copy of the "Advertising" section, given
+// by the application delegate at launch and after every applied update, and
+// the per-zone, per-section records merged from it.
+//
+// Merged records are cached for the life of the process under
+// "zone_section": a later configuration does not change a pair that has been
+// asked for already (the application shows the same ad setup for a section
+// until it restarts). Everything here runs under one process-wide lock, so a
+// merge and its cache entry never mix two configurations.
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "ads/QenvoAdConfig.h"
+#include "ads/QenvoGlobalAdConfig.h"
 #include "platform/Value.h"
 
 namespace velmo {
@@ -14,10 +25,27 @@ class QenvoAdConfigurationManager {
   public:
     QenvoAdConfigurationManager() = delete;
 
-    // Replaces the ad configuration with the given one ({"Advertising": ...}).
+    // Replaces the configuration with the entries of the dictionary
+    // ({"Advertising": section}); none empties it. Answers whether one was given.
     static bool configureWithDictionary(const Dictionary& dictionary);
-    // The configuration as last given (an immutable snapshot).
-    static std::shared_ptr<const Dictionary> configuration();
+    static bool configureWithDictionary(const Dictionary* dictionary);
+    // Reads a property list; data that does not decode to a dictionary
+    // empties the configuration and answers false.
+    static bool configureWithData(std::string_view data);
+
+    // An entry of the configuration; null when absent.
+    static Value configForKey(std::string_view key);
+    // The switches of the "Advertising" entry; none when it is not a dictionary.
+    static std::shared_ptr<const QenvoGlobalAdConfig> globalConfig();
+    // The merged settings of the zone in the section (empty: none). Without
+    // an "Advertising" dictionary: a record of defaults (no ad). Without a
+    // zone entry holding a "Defaults" dictionary: none.
+    static std::shared_ptr<const QenvoAdConfig> configForZone(const std::string& zone,
+                                                              const std::string& section = "");
+    // Whether that record exists with site and zone numbers above 0.
+    static bool hasConfigForZone(const std::string& zone, const std::string& section = "");
+
+    // Empties the configuration and the merge cache.
     static void resetForTesting();
 };
 

@@ -1,28 +1,136 @@
 #include "ads/QenvoAdManager.h"
 
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "ads/QenvoAdConfigurationManager.h"
 #include "ads/QenvoAdView.h"
+#include "platform/Platform.h"
 
 namespace velmo {
 
-QenvoAdManager& QenvoAdManager::instance() {
-    static QenvoAdManager manager;
+namespace {
+
+std::mutex managerLock;
+std::unique_ptr<QenvoAdManager>& managerSlot() {
+    static std::unique_ptr<QenvoAdManager> manager;
     return manager;
 }
 
+bool isZero(AdSize size) {
+    return size.width == 0 && size.height == 0;
+}
+
+AdSize sizeForOrientation(AdSize portrait, AdSize landscape) {
+    return platform::current().device().isLandscape() ? landscape : portrait;
+}
+
+// The full screen for the current orientation (the device's size is portrait).
+ui::Rect screenBounds() {
+    const auto& device = platform::current().device();
+    AdSize screen = device.screenSize;
+    if (device.isLandscape())
+        std::swap(screen.width, screen.height);
+    return {0, 0, screen.width, screen.height};
+}
+
+// Numbers and section of the zone's record go on the view.
+void applyRecord(QenvoAdView& view, std::shared_ptr<const QenvoAdConfig> config,
+                 const std::string& section) {
+    view.adAreaName = section;
+    if (config) {
+        view.site = config->siteId();
+        view.zone = config->zoneId();
+        if (config->debugTransparency())
+            view.view()->setBackgroundColor(ui::Color{1, 0, 0, 0.5});
+    }
+    view.config = std::move(config);
+}
+
+}  // namespace
+
+QenvoAdManager& QenvoAdManager::instance() {
+    std::lock_guard guard(managerLock);
+    auto& manager = managerSlot();
+    if (!manager)
+        manager.reset(new QenvoAdManager());
+    return *manager;
+}
+
+void QenvoAdManager::resetForTesting() {
+    std::lock_guard guard(managerLock);
+    managerSlot().reset();
+}
+
+QenvoAdManager::QenvoAdManager() {
+    if (auto global = QenvoAdConfigurationManager::globalConfig()) {
+        useLocation_ = global->useLocation();
+        advertiserId_ = global->advertiserId();
+        loggingEnabledInConfig_ = global->loggingEnabled();
+        adServerUrl_ = global->adServerUrl();
+    }
+}
+
 bool QenvoAdManager::adsAvailable() const {
-    return false;
+    auto global = QenvoAdConfigurationManager::globalConfig();
+    return global && global->adsEnabled();
 }
 
-bool QenvoAdManager::adsAvailableForZone(const std::string& /*zone*/,
-                                         const std::string& /*section*/) const {
-    return adsAvailable();
+bool QenvoAdManager::adsAvailableForZone(const std::string& zone,
+                                         const std::string& section) const {
+    return adsAvailable() && QenvoAdConfigurationManager::hasConfigForZone(zone, section);
 }
 
-std::shared_ptr<QenvoAdView> QenvoAdManager::adInterstitialForZone(const std::string& /*zone*/,
-                                                                   const std::string& section) {
-    auto view = std::make_shared<QenvoAdView>(true);
-    view->adAreaName = section;
+std::shared_ptr<QenvoAdView> QenvoAdManager::adViewForZone(const std::string& zone,
+                                                           const std::string& section,
+                                                           AdSize portraitSize,
+                                                           AdSize landscapeSize) {
+    if (!adsAvailableForZone(zone, section))
+        return nullptr;
+    auto config = QenvoAdConfigurationManager::configForZone(zone, section);
+    AdSize size = calculateAdSize(config.get(), portraitSize, landscapeSize);
+    auto view = std::make_shared<QenvoAdView>(false, ui::Rect{0, 0, size.width, size.height});
+    applyRecord(*view, std::move(config), section);
     return view;
+}
+
+std::shared_ptr<QenvoAdView> QenvoAdManager::adInterstitialForZone(const std::string& zone,
+                                                                   const std::string& section) {
+    auto view = std::make_shared<QenvoAdView>(true, screenBounds());
+    applyRecord(*view, QenvoAdConfigurationManager::configForZone(zone, section), section);
+    return view;
+}
+
+AdSize QenvoAdManager::calculateAdSize(const QenvoAdConfig* config, AdSize portraitSize,
+                                       AdSize landscapeSize) {
+    AdSize fallback = sizeForOrientation(portraitSize, landscapeSize);
+    if (!config)
+        return fallback;
+    AdSize size = sizeForOrientation(config->portraitSize(), config->landscapeSize());
+    return isZero(size) ? fallback : size;
+}
+
+AdSize QenvoAdManager::calculateMinimumAdSize(const QenvoAdConfig* config, AdSize portraitSize,
+                                              AdSize landscapeSize) {
+    AdSize fallback = sizeForOrientation(portraitSize, landscapeSize);
+    if (!config)
+        return fallback;
+    AdSize size =
+        sizeForOrientation(config->minimumPortraitSize(), config->minimumLandscapeSize());
+    return isZero(size) ? fallback : size;
+}
+
+std::string QenvoAdManager::appName() const {
+    return platform::current().bundle().infoString("CFBundleIdentifier");
+}
+
+std::string QenvoAdManager::groupCode() const {
+    std::string name = appName();
+    std::string last = name.substr(name.rfind('.') == std::string::npos ? 0 : name.rfind('.') + 1);
+    std::transform(last.begin(), last.end(), last.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return last;
 }
 
 }  // namespace velmo

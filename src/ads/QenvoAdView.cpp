@@ -1,19 +1,124 @@
 #include "ads/QenvoAdView.h"
 
+#include <charconv>
+
+#include "ads/QenvoAdManager.h"
+#include "ads/QenvoUtility.h"
 #include "platform/Platform.h"
 
 namespace velmo {
 
+namespace {
+
+// The shortest text that reads back as the number ("600", "37.5").
+std::string shortestDecimal(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : "0";
+}
+
+// Configuration values that name a resource must be one plain file name.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+// Hands the kit's answers to the view's delegate, keeping the view alive
+// while the delegate runs (it may drop its last reference to the view).
+class QenvoAdView::KitDelegate : public platform::AdViewKitDelegate {
+  public:
+    explicit KitDelegate(QenvoAdView& owner) : owner_(owner) {}
+
+    void adKitDidReceiveAd(platform::AdViewKit&) override {
+        auto keep = owner_.weak_from_this().lock();
+        if (auto target = owner_.delegate.lock())
+            target->adViewDidReceiveAd(owner_);
+    }
+    void adKitDidFailToReceiveAd(platform::AdViewKit&, const platform::AdKitError& error) override {
+        auto keep = owner_.weak_from_this().lock();
+        if (auto target = owner_.delegate.lock())
+            target->adViewDidFailToReceiveAd(owner_, error.code);
+    }
+    void adKitCloseButtonPressed(platform::AdViewKit&) override {
+        auto keep = owner_.weak_from_this().lock();
+        if (auto target = owner_.delegate.lock())
+            target->adViewCloseButtonPressed(owner_);
+    }
+
+  private:
+    QenvoAdView& owner_;
+};
+
+QenvoAdView::QenvoAdView(bool interstitial, ui::Rect frame)
+    : interstitial_(interstitial),
+      view_(std::make_shared<ui::View>(frame)),
+      kit_(platform::current().makeAdViewKit(interstitial ? platform::AdKind::Interstitial
+                                                          : platform::AdKind::Inline)),
+      kitDelegate_(std::make_shared<KitDelegate>(*this)) {
+    view_->name = interstitial ? "interstitial-ad" : "ad";
+    kit_->setDelegate(kitDelegate_);
+    kit_->setLogLevel(1);
+    useLocation = QenvoAdManager::instance().useLocation();
+}
+
+QenvoAdView::~QenvoAdView() {
+    kit_->cancel();
+    kit_->setDelegate({});
+}
+
 void QenvoAdView::update() {
-    // No ad server exchange yet: every request fails, as an unreachable server would.
-    std::weak_ptr<QenvoAdView> weakSelf = weak_from_this();
-    platform::mainLoop().post([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (auto target = self->delegate.lock())
-            target->adViewDidFailToReceiveAd(*self, -1);
-    });
+    double now = platform::mainLoop().now();
+    if (auto rendered = kit_->lastRenderTime(); rendered && now - *rendered < minimumRequestSeparation)
+        return;
+
+    Dictionary parameters;
+    if (!adAreaName.empty())
+        parameters.set("section", adAreaName);
+    if (!keywords.empty())
+        parameters.set("keywords", keywords);
+    if (auto carrier = QenvoUtility::carrierName())
+        parameters.set("carrier", *carrier);
+    bool minimumSet = minimumAdSize.width != 0 || minimumAdSize.height != 0;
+    AdSize minimum = adjustSizeForRetina(minimumSet ? minimumAdSize : view_->bounds().size());
+    parameters.set("min_size_x", shortestDecimal(minimum.width));
+    parameters.set("min_size_y", shortestDecimal(minimum.height));
+    requestParameters_ = QenvoUtility::adParametersWithOverrides(parameters);
+
+    platform::AdRequest request;
+    request.site = site;
+    request.zone = zone;
+    request.size = view_->frame().size();
+    request.parameters = requestParameters_;
+    request.timeoutSeconds = requestTimeout;
+    request.useLocation = useLocation;
+    kit_->request(std::move(request));
+}
+
+void QenvoAdView::cancel() {
+    kit_->cancel();
+    view_->cancelAnimations();
+}
+
+std::optional<ui::Image> QenvoAdView::defaultImage() const {
+    if (!config)
+        return std::nullopt;
+    auto& platform = platform::current();
+    std::optional<std::string> name = platform.device().isLandscape()
+                                          ? config->landscapeOfflineImageName()
+                                          : config->portraitOfflineImageName();
+    if (!name || !isPlainFileName(*name))
+        return std::nullopt;
+    std::optional<std::string> path = platform.bundle().pathForResource(*name, "");
+    if (!path)
+        return std::nullopt;
+    return ui::Image{*name, *path};
+}
+
+AdSize QenvoAdView::adjustSizeForRetina(AdSize size) {
+    if (platform::current().device().scale != 1.0)
+        return {size.width * 2, size.height * 2};
+    return size;
 }
 
 }  // namespace velmo

@@ -76,9 +76,12 @@ std::string makePrivateTemporaryDirectory(const std::string& fallback) {
 }  // namespace
 
 Directories::Directories(std::string dataDirectory)
+    : Directories(dataDirectory, files::join(dataDirectory, "Library/Caches")) {}
+
+Directories::Directories(std::string dataDirectory, std::string cachesDirectory)
     : data_(std::move(dataDirectory)),
       documents_(files::join(data_, "Documents")),
-      caches_(files::join(data_, "Library/Caches")),
+      caches_(std::move(cachesDirectory)),
       preferencesFile_(files::join(data_, "Library/Preferences/preferences.plist")) {
     for (const auto& directory :
          {data_, documents_, caches_, files::join(data_, "Library/Preferences")}) {

@@ -42,6 +42,9 @@ public:
     // dataDirectory/Library/Preferences when missing, and a private temporary
     // directory for the process (removed by the destructor).
     explicit Directories(std::string dataDirectory);
+    // The same with the caches elsewhere (the desktop keeps them in the
+    // user's cache directory).
+    Directories(std::string dataDirectory, std::string cachesDirectory);
     ~Directories();
     Directories(const Directories&) = delete;
     Directories& operator=(const Directories&) = delete;

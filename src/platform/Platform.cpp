@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Log.h"
+
 namespace velmo::platform {
 
 namespace {
@@ -27,6 +29,10 @@ Platform& Platform::current() {
         std::abort();
     }
     return *platform;
+}
+
+void Platform::openExternalURL(const std::string& url) {
+    log("open externally: " + url);
 }
 
 bool Platform::isInstalled() {

@@ -7,7 +7,9 @@
 // it through Platform::current(). Tests install a fresh one per test.
 
 #include <memory>
+#include <string>
 
+#include "platform/AdKit.h"
 #include "platform/Bundle.h"
 #include "platform/CookieStore.h"
 #include "platform/Device.h"
@@ -43,6 +45,16 @@ public:
 
     // A new web view; the caller owns it.
     virtual std::shared_ptr<WebView> makeWebView() = 0;
+    // A new ad-view kit; the caller owns it. A platform without an ad
+    // component answers a kit whose every request fails.
+    virtual std::shared_ptr<AdViewKit> makeAdViewKit(AdKind kind) {
+        return makeUnavailableAdViewKit(kind);
+    }
+
+    // Hands an address to the system to open outside the application (the
+    // browser, the mail or phone application). Callers check the scheme
+    // first. The base only logs; backends open it (headless: records it).
+    virtual void openExternalURL(const std::string& url);
 
     // The installed platform. Calling current() with none installed is a
     // programming error and aborts with a message.

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "BridgeFixture.h"
-#include "ScriptCallReader.h"
 #include "bridge/QXB.h"
 #include "bridge/QXBAnswerScript.h"
 #include "bridge/QXBCommand.h"
 #include "platform/Log.h"
+#include "support/ScriptCallReader.h"
 
 namespace velmo::testing {
 namespace {

@@ -64,6 +64,7 @@ std::shared_ptr<HostScreen> BridgeTest::storyScreen() {
     screen->view->finishLoad();
     runUntilIdle();
     screen->view->clearRecords();
+    screen->passedOn.clear();
     return screen;
 }
 

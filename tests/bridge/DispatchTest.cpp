@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "BridgeFixture.h"
-#include "ScriptCallReader.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "support/ScriptCallReader.h"
 
 namespace velmo::testing {
 namespace {

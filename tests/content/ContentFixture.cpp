@@ -2,6 +2,7 @@
 
 #include "Classes/Database/ArchivedContentItemManager.h"
 #include "Classes/Database/ReadStatusManager.h"
+#include "qxkernel/Database/SQLConnection.h"
 #include "qxkernel/Utility/QXConfigManager.h"
 
 namespace velmo::testing {
@@ -89,6 +90,13 @@ void ContentTest::insert(const DetailRow& row) {
 
 void ContentTest::exec(const std::string& sql) {
     ASSERT_TRUE(db()->executeUpdate(sql)) << sql;
+}
+
+std::optional<std::string> ContentTest::firstValue(const std::string& sql) {
+    auto rows = db()->executeQuery(sql);
+    if (!rows || !rows->next())
+        return std::nullopt;
+    return rows->stringForColumn(0);
 }
 
 std::vector<std::int64_t> ContentTest::ids(const ContentItemList& items) {

@@ -28,6 +28,19 @@ inline std::string patternBody(std::size_t size) {
     return body;
 }
 
+// Sends `first` as one chunk, then nothing until the server stops.
+inline void sendThenStall(LocalServer& server, httplib::Response& res, std::string first) {
+    res.set_chunked_content_provider(
+        "text/plain", [&server, first = std::move(first)](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) {
+                return sink.write(first.data(), first.size());
+            }
+            server.hold(std::chrono::seconds(3));
+            sink.done();
+            return true;
+        });
+}
+
 // A client for synchronous requests; its loop is never run.
 struct SyncClient {
     platform::HeadlessRunLoop loop;

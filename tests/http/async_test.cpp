@@ -31,42 +31,27 @@ struct Recorder {
 
 class AsyncHttp : public HeadlessTest {
   protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        server_ = std::make_unique<LocalServer>([this](httplib::Server& s) {
-            s.Get("/story", [](const httplib::Request&, httplib::Response& res) {
-                res.set_header("X-Story", "7");
-                res.set_chunked_content_provider(
-                    "text/plain", [](size_t offset, httplib::DataSink& sink) {
-                        static const std::string body = patternBody(kBodySize);
-                        if (offset >= body.size()) {
-                            sink.done();
-                            return true;
-                        }
-                        return sink.write(body.data() + offset,
-                                          std::min<size_t>(8192, body.size() - offset));
-                    });
-            });
-            s.Get("/stall-body", [this](const httplib::Request&, httplib::Response& res) {
-                res.set_chunked_content_provider("text/plain",
-                                                 [this](size_t offset, httplib::DataSink& sink) {
-                                                     if (offset == 0) {
-                                                         return sink.write("first", 5);
-                                                     }
-                                                     server_->hold(std::chrono::seconds(3));
-                                                     sink.done();
-                                                     return true;
-                                                 });
-            });
-        });
-    }
+    AsyncHttp()
+        : server_([this](httplib::Server& s) {
+              s.Get("/story", [](const httplib::Request&, httplib::Response& res) {
+                  res.set_header("X-Story", "7");
+                  res.set_chunked_content_provider(
+                      "text/plain", [](size_t offset, httplib::DataSink& sink) {
+                          static const std::string body = patternBody(kBodySize);
+                          if (offset >= body.size()) {
+                              sink.done();
+                              return true;
+                          }
+                          return sink.write(body.data() + offset,
+                                            std::min<size_t>(8192, body.size() - offset));
+                      });
+              });
+              s.Get("/stall-body", [this](const httplib::Request&, httplib::Response& res) {
+                  sendThenStall(server_, res, "first");
+              });
+          }) {}
 
-    void TearDown() override {
-        server_.reset();
-        HeadlessTest::TearDown();
-    }
-
-    std::string url(const std::string& path) const { return server_->url(path); }
+    std::string url(const std::string& path) const { return server_.url(path); }
 
     HttpCallbacks record(Recorder& r) {
         auto onMain = [this, &r] {
@@ -101,7 +86,7 @@ class AsyncHttp : public HeadlessTest {
         return request;
     }
 
-    std::unique_ptr<LocalServer> server_;
+    LocalServer server_;
 };
 
 TEST_F(AsyncHttp, CallbacksArriveInOrderOnTheMainLoop) {

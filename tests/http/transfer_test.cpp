@@ -71,17 +71,8 @@ class Transfers : public ::testing::Test {
                   res.set_header("Content-Encoding", "gzip");
                   res.set_content(gzip("<rss>stories</rss>"), "application/xml");
               });
-              // One chunk, then nothing until the server stops.
               s.Get("/stall-body", [this](const httplib::Request&, httplib::Response& res) {
-                  res.set_chunked_content_provider("text/plain",
-                                                   [this](size_t offset, httplib::DataSink& sink) {
-                                                       if (offset == 0) {
-                                                           return sink.write("first chunk", 11);
-                                                       }
-                                                       server_.hold(std::chrono::seconds(3));
-                                                       sink.done();
-                                                       return true;
-                                                   });
+                  sendThenStall(server_, res, "first chunk");
               });
               // Nothing at all for three seconds.
               s.Get("/stall-head", [this](const httplib::Request&, httplib::Response& res) {

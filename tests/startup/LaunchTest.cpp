@@ -21,6 +21,10 @@ class LaunchTest : public StartupTest {
         StartupTest::SetUp();
         observeUpdates();
     }
+    void TearDown() override {
+        registration_.reset();  // before the platform and its centre go
+        StartupTest::TearDown();
+    }
 
     // Counts "kDatabaseUpdatedNotif" and notes the virtual time of each.
     void observeUpdates() {

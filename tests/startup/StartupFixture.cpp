@@ -161,7 +161,7 @@ void StartupTest::resetProcessState() {
     QenvoAppDelegateBase::resetForTesting();
     QXConfigManager::resetForTesting();
     QenvoAdConfigurationManager::resetForTesting();
-    QXMetrics::shutdown();
+    QXMetrics::resetForTesting();
     QXB::resetForTesting();
     QXBManager::resetForTesting();
     QXAppAlerts::sharedInstance().resetForTesting();

@@ -1,6 +1,7 @@
 #include "ServiceRegistry.h"
 
 #include "ConfigDatabaseService.h"
+#include "MetricsPageService.h"
 
 namespace velmo::backend {
 
@@ -8,6 +9,9 @@ std::vector<ServiceFactory> serviceFactories() {
     return {
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<ConfigDatabaseService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<MetricsPageService>(context);
         },
     };
 }

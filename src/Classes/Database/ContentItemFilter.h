@@ -33,21 +33,21 @@ inline constexpr std::string_view kFilterParamBeginningRowOffset =
 
 struct ContentItemFilter {
     // Only children of this item; its sort method gives the default order.
-    std::shared_ptr<ContentItem> parentContentItem;
+    std::shared_ptr<ContentItem> parentContentItem{};
     // The item must carry every one of these tags (empty: no condition).
-    std::vector<std::string> includedTags;
+    std::vector<std::string> includedTags{};
     // The item must carry none of these tags.
-    std::vector<std::string> excludedTags;
+    std::vector<std::string> excludedTags{};
     // Present: free-text search, and the tags are ignored.
-    std::optional<std::string> searchTerm;
+    std::optional<std::string> searchTerm{};
     // Replaces the default order ("id desc"; "time" stands for "pub_date").
-    std::optional<std::string> orderByField;
+    std::optional<std::string> orderByField{};
     // Columns to group by ("title").
-    std::optional<std::string> groupByField;
+    std::optional<std::string> groupByField{};
     // 0 or less: no limit.
     std::int64_t rowLimit = 0;
     // Used only with a row limit; none or below 0: from the first row.
-    std::optional<std::int64_t> beginningRowOffset;
+    std::optional<std::int64_t> beginningRowOffset{};
 
     // Reads the "FILTER_PARAM_" keys (all but the parent item, which is no
     // dictionary value and is given apart). Values of the wrong type count

@@ -28,11 +28,24 @@ class ReadStatusManager {
     // False for none; never touches the file.
     static bool isReadForDigest(const std::optional<std::string>& digest);
     static bool isReadForDigest(std::string_view digest);
+    static bool isReadForDigest(const std::string& digest) {
+        return isReadForDigest(std::string_view(digest));
+    }
+    static bool isReadForDigest(const char* digest) {
+        return digest && isReadForDigest(std::string_view(digest));
+    }
     // Records a story as read: a new digest goes into the marker (when there
     // is one) and the set, and the file is rewritten. None and digests
     // already read change nothing.
     static void addDigestToReadItems(const std::optional<std::string>& digest);
     static void addDigestToReadItems(std::string_view digest);
+    static void addDigestToReadItems(const std::string& digest) {
+        addDigestToReadItems(std::string_view(digest));
+    }
+    static void addDigestToReadItems(const char* digest) {
+        if (digest)
+            addDigestToReadItems(std::string_view(digest));
+    }
     // Drops the marker; unless clearOnly, starts a new empty one.
     static void clearAndCreateReadItemsMarker(bool clearOnly);
     // The digests read since the marker was made; none without a marker.

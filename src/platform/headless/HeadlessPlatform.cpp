@@ -45,6 +45,14 @@ std::shared_ptr<WebView> HeadlessPlatform::makeWebView() {
     return view;
 }
 
+void HeadlessPlatform::openExternalURL(const std::string& url) {
+    openedExternalURLs_.push_back(url);
+}
+
+std::shared_ptr<AdViewKit> HeadlessPlatform::makeAdViewKit(AdKind kind) {
+    return adServer_->makeKit(kind);
+}
+
 std::vector<std::shared_ptr<HeadlessWebView>> HeadlessPlatform::webViews() {
     std::vector<std::shared_ptr<HeadlessWebView>> alive;
     for (const auto& weak : webViews_) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessAdKit.h"
 #include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/headless/HeadlessRunLoop.h"
 #include "platform/headless/HeadlessScreenHost.h"
@@ -37,10 +38,18 @@ class HeadlessPlatform : public Platform {
     ~HeadlessPlatform() override;
 
     std::shared_ptr<WebView> makeWebView() override;
+    // Kits of the stand-in ad server below.
+    std::shared_ptr<AdViewKit> makeAdViewKit(AdKind kind) override;
+    // Nothing is opened: the address is recorded for the test to read.
+    void openExternalURL(const std::string& url) override;
+    // Every address handed to openExternalURL, oldest first.
+    const std::vector<std::string>& openedExternalURLs() const { return openedExternalURLs_; }
 
     HeadlessRunLoop& loop() { return *loop_; }
     HeadlessScreenHost& host() { return *host_; }
     HeadlessNetworkMonitor& networkMonitor() { return *monitor_; }
+    // What ad requests get, and the ad kits made so far.
+    HeadlessAdServer& adServer() { return *adServer_; }
     const HeadlessOptions& options() const { return options_; }
 
     // The web views made so far that are still alive, oldest first.
@@ -57,6 +66,8 @@ class HeadlessPlatform : public Platform {
     HeadlessScreenHost* host_;
     HeadlessNetworkMonitor* monitor_;
     std::vector<std::weak_ptr<HeadlessWebView>> webViews_;
+    std::shared_ptr<HeadlessAdServer> adServer_ = std::make_shared<HeadlessAdServer>();
+    std::vector<std::string> openedExternalURLs_;
 };
 
 }  // namespace velmo::platform

@@ -1,0 +1,95 @@
+#include "StateFields.h"
+
+#include "Classes/VelmoAppDelegate.h"
+#include "Runner.h"
+
+namespace velmo::runner {
+namespace {
+
+Value names(const std::vector<std::string>& list) {
+    Array out;
+    for (const auto& name : list)
+        out.emplace_back(name);
+    return Value(std::move(out));
+}
+
+Value now(Runner& runner) {
+    return runner.platform().runLoop().now();
+}
+
+Value stack(Runner& runner) {
+    return names(runner.screens().navigationStackNames());
+}
+
+Value presented(Runner& runner) {
+    return names(runner.screens().presentedChainNames());
+}
+
+Value front(Runner& runner) {
+    auto screen = runner.screens().frontScreen();
+    return screen ? Value(screen->className()) : Value();
+}
+
+Value alert(Runner& runner) {
+    auto shown = runner.screens().currentAlert();
+    if (!shown)
+        return {};
+    Array buttons;
+    for (const auto& caption : shown->buttons)
+        buttons.emplace_back(caption);
+    return Dictionary{{"title", shown->title},
+                      {"message", shown->message},
+                      {"buttons", Value(std::move(buttons))}};
+}
+
+Value rows(Runner& runner) {
+    auto& host = runner.screens();
+    if (!host.frontList())
+        return {};
+    Array out;
+    for (const auto& row : host.frontRows()) {
+        Dictionary entry{{"title", row.title}, {"subtitle", row.subtitle}};
+        if (!row.digest.empty())
+            entry.set("digest", row.digest);
+        if (!row.kind.empty())
+            entry.set("kind", row.kind);
+        if (!row.thumbnailURL.empty())
+            entry.set("thumbnail", row.thumbnailURL);
+        if (row.isAd)
+            entry.set("ad", true);
+        out.emplace_back(std::move(entry));
+    }
+    return Value(std::move(out));
+}
+
+Value page(Runner& runner) {
+    auto view = runner.frontWebView();
+    if (!view)
+        return {};
+    return Dictionary{{"view", runner.webViews().idOf(*view)},
+                      {"url", view->currentURL()},
+                      {"loading", view->isLoading()}};
+}
+
+Value app(Runner& runner) {
+    const auto& delegate = runner.app();
+    if (!delegate)
+        return Dictionary{{"launched", false}};
+    return Dictionary{{"launched", true},
+                      {"active", delegate->isApplicationActive()},
+                      {"launching", delegate->applicationIsLaunching()},
+                      {"databaseIsUpdated", delegate->databaseIsUpdated()},
+                      {"refreshingDatabase", delegate->refreshingDatabase()},
+                      {"notificationsSuspended", delegate->notificationsSuspended()}};
+}
+
+}  // namespace
+
+std::vector<StateField> stateFields() {
+    return {
+        {"now", now},     {"stack", stack}, {"presented", presented}, {"front", front},
+        {"alert", alert}, {"rows", rows},   {"page", page},           {"app", app},
+    };
+}
+
+}  // namespace velmo::runner

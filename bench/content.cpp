@@ -1,0 +1,227 @@
+// The content store on the 100,000-item database: the tag filter of a feed
+// and a two-word search (each side by side with the same SQL run by the
+// sqlite3 shell), the dictionary form of a story with its JSON text, and
+// saving 500 streamed items.
+//
+// The configuration database comes from velmo-gen-db (--items 100000
+// --seed 1), built in this build directory or in build/; it is imported
+// into a content database with WritableDatabaseManager.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Classes/Database/ContentItem.h"
+#include "Classes/Database/ContentItemDAO.h"
+#include "Classes/Database/WritableDatabaseManager.h"
+#include "platform/Files.h"
+#include "platform/Json.h"
+#include "qxkernel/Database/QXDatabaseManager.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace velmo;
+
+constexpr int kItems = 100000;
+constexpr const char* kFeed = "worldnews";
+constexpr const char* kSearchTerm = "harbor cleanup";
+
+int run(const std::vector<std::string>& arguments, const std::string& standardInput = {}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!standardInput.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string generator() {
+    for (std::string candidate : {std::string(VELMO_BIN_DIR) + "/velmo-gen-db",
+                                  std::string(VELMO_SOURCE_DIR) + "/build/bin/velmo-gen-db"}) {
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// The statement with its bound values written in as literals, for the shell
+// (the values are the benchmark's own).
+std::string withLiterals(const ContentItemStatement& statement) {
+    std::string sql;
+    std::size_t next = 0;
+    for (char c : statement.sql) {
+        if (c == '?' && next < statement.arguments.size()) {
+            sql += "'" + statement.arguments[next++].stringValue() + "'";
+        } else {
+            sql += c;
+        }
+    }
+    return sql + ";\n";
+}
+
+struct Setup {
+    testing::TempDir dir{"velmo-bench-content"};
+    std::shared_ptr<WritableDatabaseManager> content;
+    std::shared_ptr<ContentItem> feed;
+    ContentItemFilter tagFilter;
+    ContentItemFilter searchFilter;
+    std::string tagScript;
+    std::string searchScript;
+    std::shared_ptr<ContentItem> story;
+    ContentItemList streamed;
+
+    Setup() {
+        const std::string source = dir.file("config.db");
+        const std::string gen = generator();
+        if (gen.empty() ||
+            run({gen, "--items", std::to_string(kItems), "--seed", "1", "--out", source}) != 0) {
+            throw std::runtime_error("velmo-gen-db is needed (build the velmo-gen-db target)");
+        }
+        auto config = QXDatabaseManager::initWithPath(source);
+        content = WritableDatabaseManager::initWithPath(dir.file("content.db"));
+        if (!content || !content->importDataFromDatabase(*config))
+            throw std::runtime_error("the import failed");
+
+        ContentItemDAO dao(content);
+        feed = dao.contentItemForAppUniqueKey(kFeed);
+        if (!feed)
+            throw std::runtime_error("no feed");
+        tagFilter.parentContentItem = feed;
+        tagFilter.includedTags = {"topics", kFeed, "articles"};
+        searchFilter.parentContentItem = feed;
+        searchFilter.searchTerm = kSearchTerm;
+        tagScript = dir.file("tags.sql");
+        searchScript = dir.file("search.sql");
+        platform::files::writeAtomically(
+            tagScript, withLiterals(ContentItemDAO::filterStatementForParams(tagFilter)));
+        platform::files::writeAtomically(
+            searchScript, withLiterals(ContentItemDAO::filterStatementForParams(searchFilter)));
+
+        auto articles = dao.contentItemsWithParams(tagFilter);
+        if (articles.empty() || !articles.front()->detail())
+            throw std::runtime_error("no story with a detail");
+        story = articles.front();
+
+        // Streamed items as the streaming service sends them, with bodies of
+        // a usual size; their ids lie above the generated ones.
+        const std::string body(1500, 'x');
+        for (int i = 0; i < 500; ++i) {
+            streamed.push_back(ContentItem::initWithDictionary({
+                {"id", 10'000'000 + i},
+                {"parent_id", feed->pk()},
+                {"title", "Streamed story " + std::to_string(i)},
+                {"component_name", "detail"},
+                {"digest", "streamed-" + std::to_string(i)},
+                {"icon_url", "/media/images/worldnews/streamed-thumb.jpg"},
+                {"tags", "|topics|worldnews|articles|"},
+                {"pub_date", 1797000000 + i},
+                {"excerpt", "An excerpt of the streamed story."},
+                {"html_fragment", "<p>" + body + "</p>"},
+                {"source_url", "/news/worldnews/" + std::to_string(i)},
+                {"image_url", "/media/images/worldnews/streamed.jpg"},
+            }));
+            streamed.back()->setDatabase(content);
+        }
+    }
+};
+
+Setup& setup() {
+    static Setup instance;
+    return instance;
+}
+
+void BM_TagFilterOfAFeed(benchmark::State& state) {
+    Setup& s = setup();
+    ContentItemDAO dao(s.content);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto items = dao.contentItemsWithParams(s.tagFilter);
+        rows = items.size();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_TagFilterSqliteShell(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        if (run({"sqlite3", "-bail", s.content->path()}, s.tagScript) != 0) {
+            state.SkipWithError("sqlite3 shell failed (is it installed?)");
+            break;
+        }
+    }
+}
+
+void BM_TwoWordSearch(benchmark::State& state) {
+    Setup& s = setup();
+    ContentItemDAO dao(s.content);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto items = dao.contentItemsWithParams(s.searchFilter);
+        rows = items.size();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_TwoWordSearchSqliteShell(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        if (run({"sqlite3", "-bail", s.content->path()}, s.searchScript) != 0) {
+            state.SkipWithError("sqlite3 shell failed (is it installed?)");
+            break;
+        }
+    }
+}
+
+void BM_StoryDictionaryFormAndJson(benchmark::State& state) {
+    Setup& s = setup();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = json::write(Value(s.story->convertToDictionary(true)));
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_Save500StreamedItems(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        if (!s.content->saveContentItems(s.streamed)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 500);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TagFilterOfAFeed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TagFilterSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoWordSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoWordSearchSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoryDictionaryFormAndJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save500StreamedItems)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,79 @@
+#include "platform/gtk/GtkPlatform.h"
+
+#include <glib.h>
+#include <webkit/webkit.h>
+
+#include "platform/Files.h"
+
+namespace velmo::platform {
+
+std::string defaultDataDirectory() {
+    return files::join(g_get_user_data_dir(), "velmo");
+}
+
+std::string defaultCacheDirectory() {
+    return files::join(g_get_user_cache_dir(), "velmo");
+}
+
+GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
+    auto loop = std::make_unique<GtkRunLoop>();
+    loop_ = loop.get();
+    runLoop_ = std::move(loop);
+
+    directories_ = std::make_unique<Directories>(options_.dataDirectory, options_.cacheDirectory);
+    preferences_ = std::make_unique<Preferences>(directories_->preferencesFile());
+    bundle_ = std::make_unique<Bundle>(options_.bundleDirectory);
+    http_ = std::make_unique<HttpClient>(*runLoop_);
+    http_->setOffline(options_.offline);
+
+    auto monitor = std::make_unique<GtkNetworkMonitor>();
+    monitor->setOffline(options_.offline);
+    network_ = std::move(monitor);
+
+    device_ = options_.device;
+
+    auto host = std::make_unique<GtkScreenHost>(window_, *this);
+    host_ = host.get();
+    screenHost_ = std::move(host);
+
+    std::string webData = files::join(options_.dataDirectory, "WebKit");
+    std::string webCache = files::join(options_.cacheDirectory, "WebKit");
+    session_ = webkit_network_session_new(webData.c_str(), webCache.c_str());
+    settings_ = webkit_settings_new();
+    // Template pages read their sibling files.
+    webkit_settings_set_allow_file_access_from_file_urls(settings_, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
+    webkit_settings_set_enable_developer_extras(settings_, FALSE);
+
+    install(this);
+}
+
+GtkPlatform::~GtkPlatform() {
+    // Shut down while still installed, as the headless platform does.
+    window_.setRootViewController(nullptr);
+    loop_->discardPending();
+    http_.reset();  // joins the request threads
+    loop_->discardPending();
+    host_->shutdown();
+    g_clear_object(&settings_);
+    g_clear_object(&session_);
+}
+
+std::shared_ptr<WebView> GtkPlatform::makeWebView() {
+    auto view = std::make_shared<GtkWebView>(session_, settings_);
+    view->setRecording(recordWebViews_);
+    std::erase_if(webViews_, [](const auto& weak) { return weak.expired(); });
+    webViews_.push_back(view);
+    return view;
+}
+
+std::vector<std::shared_ptr<GtkWebView>> GtkPlatform::webViews() {
+    std::vector<std::shared_ptr<GtkWebView>> alive;
+    for (const auto& weak : webViews_) {
+        if (auto view = weak.lock())
+            alive.push_back(std::move(view));
+    }
+    return alive;
+}
+
+}  // namespace velmo::platform

@@ -1,0 +1,66 @@
+#pragma once
+
+// The desktop platform: GLib's main loop, WebKit web views, a GTK window
+// rendering the screen model, and the real preferences, bundle, directories
+// and HTTP client. It installs itself as Platform::current() when built and
+// uninstalls itself when destroyed. gtk_init() must have run.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/gtk/GtkNetworkMonitor.h"
+#include "platform/gtk/GtkRunLoop.h"
+#include "platform/gtk/GtkScreenHost.h"
+#include "platform/gtk/GtkWebView.h"
+
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitSettings WebKitSettings;
+
+namespace velmo::platform {
+
+struct GtkOptions {
+    // Documents and preferences; the web engine's data goes in "WebKit" here.
+    std::string dataDirectory;
+    // Caches (the application's and the web engine's).
+    std::string cacheDirectory;
+    // The shipped bundle ("Info.plist" and the resources).
+    std::string bundleDirectory;
+    Device device = Device::phone();
+    // No network: every host unreachable and every request failing at once.
+    bool offline = false;
+};
+
+// The defaults for a person's run: $XDG_DATA_HOME/velmo and
+// $XDG_CACHE_HOME/velmo.
+std::string defaultDataDirectory();
+std::string defaultCacheDirectory();
+
+class GtkPlatform : public Platform {
+  public:
+    explicit GtkPlatform(GtkOptions options);
+    ~GtkPlatform() override;
+
+    std::shared_ptr<WebView> makeWebView() override;
+
+    GtkRunLoop& loop() { return *loop_; }
+    GtkScreenHost& host() { return *host_; }
+    const GtkOptions& options() const { return options_; }
+
+    // The web views made so far that are still alive, oldest first.
+    std::vector<std::shared_ptr<GtkWebView>> webViews();
+    // Web views made from now on record their loads and scripts.
+    void setRecordWebViews(bool record) { recordWebViews_ = record; }
+
+  private:
+    GtkOptions options_;
+    GtkRunLoop* loop_;
+    GtkScreenHost* host_;
+    WebKitNetworkSession* session_ = nullptr;
+    WebKitSettings* settings_ = nullptr;
+    std::vector<std::weak_ptr<GtkWebView>> webViews_;
+    bool recordWebViews_ = false;
+};
+
+}  // namespace velmo::platform
