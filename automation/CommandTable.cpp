@@ -25,6 +25,7 @@ CommandTable makeCommandTable() {
     addClockCommands(table);
     addScreenCommands(table);
     addStateCommands(table);
+    addAdCommands(table);
     return table;
 }
 

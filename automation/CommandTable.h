@@ -47,8 +47,9 @@ CommandTable makeCommandTable();
 // The groups, one per file.
 void addAppCommands(CommandTable& table);    // launch, background, foreground, push, open-url, quit
 void addClockCommands(CommandTable& table);  // advance, idle
-void addScreenCommands(CommandTable& table);  // alert, tap-row, page
+void addScreenCommands(CommandTable& table);  // alert, tap-row, page, back
 void addStateCommands(CommandTable& table);   // state
+void addAdCommands(CommandTable& table);      // ad, ad-close
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

@@ -3,6 +3,7 @@
 
 #include "CommandTable.h"
 #include "Runner.h"
+#include "platform/ui/NavigationController.h"
 
 namespace velmo::runner {
 namespace {
@@ -52,9 +53,21 @@ CommandResult page(Runner& runner, const Dictionary& request) {
     return CommandResult::done(std::move(fields));
 }
 
+// The back button of the window's navigation stack.
+CommandResult back(Runner& runner, const Dictionary&) {
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(runner.screens().rootScreen());
+    if (!nav)
+        return CommandResult::fail("the window shows no navigation stack");
+    if (!nav->popViewController(true))
+        return CommandResult::fail("the navigation stack holds only its root");
+    runner.runUntilIdle();
+    return CommandResult::done();
+}
+
 }  // namespace
 
 void addScreenCommands(CommandTable& table) {
+    table.add("back", back);
     table.add("alert", alert);
     table.add("tap-row", tapRow);
     table.add("page", page);

@@ -2,6 +2,7 @@
 
 #include "Classes/VelmoAppDelegate.h"
 #include "Runner.h"
+#include "ads/QenvoAdView.h"
 
 namespace velmo::runner {
 namespace {
@@ -83,12 +84,22 @@ Value app(Runner& runner) {
                       {"notificationsSuspended", delegate->notificationsSuspended()}};
 }
 
+// The launch ad while the start has one: whether it is on screen.
+Value launchAd(Runner& runner) {
+    const auto& delegate = runner.app();
+    auto ad = delegate ? delegate->loadingAd() : nullptr;
+    if (!ad)
+        return {};
+    return Dictionary{{"showing", ad->isShowingInterstitial()}};
+}
+
 }  // namespace
 
 std::vector<StateField> stateFields() {
     return {
-        {"now", now},     {"stack", stack}, {"presented", presented}, {"front", front},
-        {"alert", alert}, {"rows", rows},   {"page", page},           {"app", app},
+        {"now", now},     {"stack", stack}, {"presented", presented},
+        {"front", front}, {"alert", alert}, {"rows", rows},
+        {"page", page},   {"app", app},     {"launchAd", launchAd},
     };
 }
 

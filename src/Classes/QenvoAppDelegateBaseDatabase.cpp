@@ -9,6 +9,7 @@
 #include "Classes/LoadingViewController.h"
 #include "Classes/QenvoAppDelegateBase.h"
 #include "Classes/Settings/PreferenceKeys.h"
+#include "ads/AdCounter.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
@@ -247,6 +248,8 @@ void QenvoAppDelegateBase::updateDBAfterEnteringForeground() {
     if (!databaseNeedsUpdateAfterEnteringForeground_)
         return;
     if (internetConnectionStatus() != 0) {
+        // A fresh start for the ad limits of every section.
+        AdCounter::instance().reset();
         setApplicationIsLaunching(true);
         refreshDatabase();
         return;

@@ -132,6 +132,8 @@ void QenvoAppDelegateBase::dropLaunchAd() {
         return;
     loadingAd_->closeInterstitial();
     loadingAd_->delegate.reset();
+    // Nothing the ad started (request, time-out) may come back after this.
+    loadingAd_->cancel();
     loadingAd_.reset();
 }
 

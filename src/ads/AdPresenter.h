@@ -93,6 +93,8 @@ class AdPresenter : public QenvoAdViewDelegate, public std::enable_shared_from_t
         std::weak_ptr<ui::View> view;
         const ui::View* key = nullptr;
         bool reduced = false;
+        // What the view gave up, given back exactly, whichever ad goes last.
+        double reducedBy = 0;
     };
 
     AdPresenter() = default;

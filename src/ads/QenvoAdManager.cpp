@@ -116,8 +116,7 @@ AdSize QenvoAdManager::calculateMinimumAdSize(const QenvoAdConfig* config, AdSiz
     AdSize fallback = sizeForOrientation(portraitSize, landscapeSize);
     if (!config)
         return fallback;
-    AdSize size =
-        sizeForOrientation(config->minimumPortraitSize(), config->minimumLandscapeSize());
+    AdSize size = sizeForOrientation(config->minimumPortraitSize(), config->minimumLandscapeSize());
     return isZero(size) ? fallback : size;
 }
 

@@ -38,15 +38,14 @@ class QenvoAdManager {
     // An ad view for the zone, or none when its ads are not available. Its
     // size is the configured one for the current orientation, else the
     // fallback for that orientation.
-    std::shared_ptr<QenvoAdView> adViewForZone(const std::string& zone,
-                                               const std::string& section, AdSize portraitSize,
-                                               AdSize landscapeSize);
+    std::shared_ptr<QenvoAdView> adViewForZone(const std::string& zone, const std::string& section,
+                                               AdSize portraitSize, AdSize landscapeSize);
     std::shared_ptr<QenvoAdView> adViewForZone(const std::string& zone,
                                                const std::string& section) {
         return adViewForZone(zone, section, {}, {});
     }
-    std::shared_ptr<QenvoAdView> adViewForZone(const std::string& zone,
-                                               const std::string& section, AdSize size) {
+    std::shared_ptr<QenvoAdView> adViewForZone(const std::string& zone, const std::string& section,
+                                               AdSize size) {
         return adViewForZone(zone, section, size, size);
     }
     // A full-screen ad view for the zone, made whatever the availability

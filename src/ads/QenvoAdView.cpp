@@ -69,7 +69,8 @@ QenvoAdView::~QenvoAdView() {
 
 void QenvoAdView::update() {
     double now = platform::mainLoop().now();
-    if (auto rendered = kit_->lastRenderTime(); rendered && now - *rendered < minimumRequestSeparation)
+    if (auto rendered = kit_->lastRenderTime();
+        rendered && now - *rendered < minimumRequestSeparation)
         return;
 
     Dictionary parameters;

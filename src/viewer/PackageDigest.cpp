@@ -47,6 +47,10 @@ std::optional<std::string> md5OfFile(const std::string& path) {
     return hex(Bytes(digest.begin(), digest.begin() + length));
 }
 
+std::string md5(std::string_view bytes) {
+    return hex(digestOf(bytes.data(), bytes.size(), EVP_md5()));
+}
+
 Bytes sha1(const Bytes& bytes) {
     return digestOf(bytes.data(), bytes.size(), EVP_sha1());
 }

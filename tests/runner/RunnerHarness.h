@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "platform/Value.h"
 
 namespace velmo::testing {

@@ -173,6 +173,44 @@ TEST_F(LaunchTest, OfflineFirstStartStaysOnTheLoadingScreen) {
     EXPECT_FALSE(preferences().hasStoredValue("_ConversionInstallTimestamp"));
 }
 
+TEST_F(LaunchTest, TheFirstUseDeadEndIsLeftByReturningOnline) {
+    platform().setOffline(true);
+    auto delegate = launch();
+    runUntilIdle();
+    advance(1);
+    ASSERT_EQ(alertTitles(), std::vector<std::string>{"Data Unavailable"});
+
+    delegate->applicationWillResignActive();
+    delegate->applicationDidEnterBackground();
+    EXPECT_FALSE(delegate->ftueNoNetworkAlert()->isVisible());
+
+    platform().setOffline(false);
+    serveDownload(downloadedSettings(), 5);
+    delegate->applicationWillEnterForeground();
+    delegate->applicationDidBecomeActive();
+    ASSERT_TRUE(runUntil([&] { return mainScreenShown(); }, 10));
+    advance(1);
+
+    EXPECT_EQ(updatedAt_.size(), 1u);
+    EXPECT_EQ(countContentItems(contentPath()), 5);
+    EXPECT_FALSE(delegate->refreshingDatabase());
+    EXPECT_FALSE(delegate->applicationIsLaunching());
+    EXPECT_FALSE(delegate->notificationsSuspended());
+    EXPECT_EQ(host().eventsOfKind(platform::ScreenEvent::Kind::Dismissed).size(), 1u);
+}
+
+TEST_F(LaunchTest, APushThatStartedTheApplicationOpensItsStoryOnceReleased) {
+    serveDownload(downloadedSettings(), 5);
+    Dictionary payload{{"aps", Value(Dictionary{{"alert", Value("Breaking")}})}};
+    auto delegate =
+        launch(Dictionary{{"UIApplicationLaunchOptionsRemoteNotificationKey", Value(payload)}});
+    // Started by tapping the notification: the story opens directly.
+    EXPECT_FALSE(delegate->showAlertForPushNotification());
+    ASSERT_TRUE(runUntil([&] { return mainScreenShown(); }, 10));
+    // Releasing the held notification opened it, so later pushes are announced.
+    EXPECT_TRUE(delegate->showAlertForPushNotification());
+}
+
 TEST_F(LaunchTest, FailedDownloadOnFirstStartShowsTheFirstUseNotice) {
     // The server answers 404: the start completes with the shipped data only,
     // which was never imported.

@@ -9,7 +9,9 @@
 
 #include "Classes/QXAppAlerts.h"
 #include "Classes/VelmoViewController.h"
+#include "ads/AdCounter.h"
 #include "ads/QenvoAdConfigurationManager.h"
+#include "ads/QenvoAdManager.h"
 #include "bridge/QXB.h"
 #include "bridge/QXBManager.h"
 #include "notifications/PushNotificationsHelper.h"
@@ -161,6 +163,8 @@ void StartupTest::resetProcessState() {
     QenvoAppDelegateBase::resetForTesting();
     QXConfigManager::resetForTesting();
     QenvoAdConfigurationManager::resetForTesting();
+    QenvoAdManager::resetForTesting();
+    AdCounter::instance().reset();
     QXMetrics::resetForTesting();
     QXB::resetForTesting();
     QXBManager::resetForTesting();

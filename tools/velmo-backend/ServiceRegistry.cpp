@@ -2,6 +2,7 @@
 
 #include "ConfigDatabaseService.h"
 #include "MetricsPageService.h"
+#include "PackageService.h"
 
 namespace velmo::backend {
 
@@ -9,6 +10,9 @@ std::vector<ServiceFactory> serviceFactories() {
     return {
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<ConfigDatabaseService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<PackageService>(context);
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<MetricsPageService>(context);

@@ -29,8 +29,7 @@ bool writeManifest(const std::string& directory) {
         std::cerr << "velmo-package: cannot read " << directory << "\n";
         return false;
     }
-    std::string path =
-        velmo::platform::files::join(directory, velmo::package_manifest::kFileName);
+    std::string path = velmo::platform::files::join(directory, velmo::package_manifest::kFileName);
     if (!velmo::platform::files::writeAtomically(path, *manifest + "\n")) {
         std::cerr << "velmo-package: cannot write " << path << "\n";
         return false;

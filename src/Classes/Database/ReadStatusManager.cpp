@@ -16,7 +16,10 @@ struct ReadStatus {
     bool loaded = false;
     std::string path;
     ReadStatusManager::DigestSet digests;
-    std::optional<ReadStatusManager::DigestSet> marker;
+    // The marker, when hasMarker (kept apart from an optional, which some
+    // compilers misread as uninitialised here).
+    bool hasMarker = false;
+    ReadStatusManager::DigestSet marker;
 };
 
 ReadStatus& state() {
@@ -105,8 +108,8 @@ void ReadStatusManager::addDigestToReadItems(std::string_view digest) {
     ReadStatus& status = loaded();
     if (status.digests.find(digest) != status.digests.end())
         return;
-    if (status.marker)
-        status.marker->emplace(digest);
+    if (status.hasMarker)
+        status.marker.emplace(digest);
     status.digests.emplace(digest);
     write(status);
 }
@@ -114,14 +117,16 @@ void ReadStatusManager::addDigestToReadItems(std::string_view digest) {
 void ReadStatusManager::clearAndCreateReadItemsMarker(bool clearOnly) {
     std::lock_guard lock(state().mutex);
     ReadStatus& status = state();
-    status.marker.reset();
-    if (!clearOnly)
-        status.marker.emplace();
+    status.marker.clear();
+    status.hasMarker = !clearOnly;
 }
 
 std::optional<ReadStatusManager::DigestSet> ReadStatusManager::getReadItemsSinceMarker() {
     std::lock_guard lock(state().mutex);
-    return state().marker;
+    const ReadStatus& status = state();
+    if (!status.hasMarker)
+        return std::nullopt;
+    return status.marker;
 }
 
 void ReadStatusManager::resetForTesting() {
@@ -130,7 +135,8 @@ void ReadStatusManager::resetForTesting() {
     status.loaded = false;
     status.path.clear();
     status.digests.clear();
-    status.marker.reset();
+    status.marker.clear();
+    status.hasMarker = false;
 }
 
 }  // namespace velmo

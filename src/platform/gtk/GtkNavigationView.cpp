@@ -66,7 +66,7 @@ class NavigationView : public ScreenView {
                 transition = pages.size() >= shownDepth_ ? GTK_STACK_TRANSITION_TYPE_SLIDE_LEFT
                                                          : GTK_STACK_TRANSITION_TYPE_SLIDE_RIGHT;
             }
-            gtk_stack_set_visible_child_full(GTK_STACK(stack_), nullptr, transition);
+            gtk_stack_set_transition_type(GTK_STACK(stack_), transition);
             gtk_stack_set_visible_child(GTK_STACK(stack_), top);
         }
         for (GtkWidget* child : gone)

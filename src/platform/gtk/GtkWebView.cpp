@@ -271,6 +271,10 @@ std::string GtkWebView::currentURL() const {
 void GtkWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
     if (recording_)
         scripts_.push_back(script);
+    evaluateUnrecorded(script, std::move(completion));
+}
+
+void GtkWebView::evaluateUnrecorded(const std::string& script, ScriptCompletion completion) {
     if (!completion) {
         webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
                                             nullptr, nullptr, nullptr, nullptr, nullptr);

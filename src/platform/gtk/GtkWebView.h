@@ -72,6 +72,9 @@ class GtkWebView : public WebView {
     void setRecording(bool recording) { recording_ = recording; }
     const std::vector<Load>& loads() const { return loads_; }
     const std::vector<std::string>& scripts() const { return scripts_; }
+    // A script of the automation's own: run like any other, but kept out of
+    // the record of what the application asked.
+    void evaluateUnrecorded(const std::string& script, ScriptCompletion completion = {});
     void setDecisionObserver(DecisionObserver observer) { decisionObserver_ = std::move(observer); }
     // WebKit's picture of the visible page, as PNG at path; the completion
     // gets an error text, empty on success.

@@ -15,6 +15,9 @@ void HeadlessAdViewKit::request(AdRequest request) {
     inFlight_ = true;
     bool complete = request.site > 0 && request.zone > 0;
     double timeout = request.timeoutSeconds;
+    auto server = server_.lock();
+    if (server)
+        server->log_.push_back(request);
     requests_.push_back(std::move(request));
 
     // As the kit does, a request without both numbers fails without asking.
@@ -29,7 +32,6 @@ void HeadlessAdViewKit::request(AdRequest request) {
                 self->finish(HeadlessAdAnswer::failed(0, 0, "The ad request timed out."));
         }));
     }
-    auto server = server_.lock();
     answer(server ? server->answer() : HeadlessAdAnswer{});
 }
 
@@ -45,8 +47,8 @@ bool HeadlessAdViewKit::answer(const HeadlessAdAnswer& answer) {
     answer_.cancel();
     if (answer.kind == HeadlessAdAnswer::Kind::None)
         return true;
-    answer_ = ScopedTimer(mainLoop().schedule(
-        std::max(answer.after, 0.0), [weakSelf = weak_from_this(), answer] {
+    answer_ = ScopedTimer(
+        mainLoop().schedule(std::max(answer.after, 0.0), [weakSelf = weak_from_this(), answer] {
             if (auto self = std::static_pointer_cast<HeadlessAdViewKit>(weakSelf.lock()))
                 self->finish(answer);
         }));
@@ -79,8 +81,8 @@ void HeadlessAdViewKit::closeInterstitial() {
 }
 
 void HeadlessAdViewKit::showCloseButtonAfterDelay(double seconds) {
-    closeButton_ = ScopedTimer(
-        mainLoop().schedule(std::max(seconds, 0.0), [weakSelf = weak_from_this()] {
+    closeButton_ =
+        ScopedTimer(mainLoop().schedule(std::max(seconds, 0.0), [weakSelf = weak_from_this()] {
             auto self = std::static_pointer_cast<HeadlessAdViewKit>(weakSelf.lock());
             if (self && self->showing_)
                 self->closeButtonVisible_ = true;

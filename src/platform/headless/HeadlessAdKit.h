@@ -97,9 +97,14 @@ class HeadlessAdServer : public std::enable_shared_from_this<HeadlessAdServer> {
     int answerRequestsInFlight(const HeadlessAdAnswer& answer);
     // The interstitial on screen, if any.
     std::shared_ptr<HeadlessAdViewKit> interstitialOnScreen() const;
+    // Every request of every kit, oldest first (also of kits now gone).
+    const std::vector<AdRequest>& requestLog() const { return log_; }
 
   private:
+    friend class HeadlessAdViewKit;
+
     HeadlessAdAnswer answer_;
+    std::vector<AdRequest> log_;
     std::vector<std::weak_ptr<HeadlessAdViewKit>> kits_;
 };
 

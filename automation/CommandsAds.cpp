@@ -1,0 +1,79 @@
+// The stand-in ad server of a headless run: what ad requests get, and the
+// reader closing the interstitial on screen.
+
+#include <cmath>
+
+#include "CommandTable.h"
+#include "Runner.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace velmo::runner {
+namespace {
+
+// Only the headless platform has a stand-in ad server to instruct.
+platform::HeadlessPlatform* headlessPlatform(Runner& runner) {
+    return dynamic_cast<platform::HeadlessPlatform*>(&runner.platform());
+}
+
+CommandResult ad(Runner& runner, const Dictionary& request) {
+    auto* headless = headlessPlatform(runner);
+    if (!headless)
+        return CommandResult::fail("ad answers can only be set on the headless platform");
+
+    const std::string* kind = request.get("answer").string();
+    if (!kind)
+        return CommandResult::fail("\"answer\" must be \"received\", \"failed\" or \"none\"");
+    double after = 0;
+    if (const Value* value = request.find("after")) {
+        if (!value->isInteger() && !value->isReal())
+            return CommandResult::fail("\"after\" must be a number of seconds");
+        after = value->doubleValue();
+        if (!std::isfinite(after) || after < 0 || after > 3600)
+            return CommandResult::fail("\"after\" must be between 0 and 3600");
+    }
+    int code = 0;
+    if (const Value* value = request.find("code")) {
+        if (!value->isInteger())
+            return CommandResult::fail("\"code\" must be an integer");
+        code = static_cast<int>(value->intValue());
+    }
+
+    platform::HeadlessAdAnswer answer;
+    if (*kind == "received") {
+        answer = platform::HeadlessAdAnswer::received(after);
+    } else if (*kind == "failed") {
+        answer = platform::HeadlessAdAnswer::failed(code, after);
+    } else if (*kind == "none") {
+        answer = platform::HeadlessAdAnswer::none();
+    } else {
+        return CommandResult::fail("\"answer\" must be \"received\", \"failed\" or \"none\"");
+    }
+
+    auto& server = headless->adServer();
+    server.setAnswer(answer);
+    int answered = server.answerRequestsInFlight(answer);
+    runner.runUntilIdle();
+    return CommandResult::done({{"answered", answered}});
+}
+
+CommandResult adClose(Runner& runner, const Dictionary&) {
+    auto* headless = headlessPlatform(runner);
+    if (!headless)
+        return CommandResult::fail("ads can only be closed on the headless platform");
+    auto interstitial = headless->adServer().interstitialOnScreen();
+    if (!interstitial)
+        return CommandResult::fail("no interstitial ad is on screen");
+    if (!interstitial->pressCloseButton())
+        return CommandResult::fail("the interstitial's close button is not shown yet");
+    runner.runUntilIdle();
+    return CommandResult::done();
+}
+
+}  // namespace
+
+void addAdCommands(CommandTable& table) {
+    table.add("ad", ad);
+    table.add("ad-close", adClose);
+}
+
+}  // namespace velmo::runner

@@ -1,0 +1,99 @@
+// Any other screen: its web view when it shows one, else its list, else its
+// child screens side by side, else its title.
+
+#include <memory>
+#include <vector>
+
+#include "platform/gtk/GtkListView.h"
+#include "platform/gtk/GtkScreenHost.h"
+#include "platform/gtk/GtkScreenViews.h"
+#include "platform/gtk/GtkWebView.h"
+#include "platform/gtk/GtkWidgets.h"
+#include "platform/ui/ListContent.h"
+
+namespace velmo::platform {
+namespace {
+
+class ContentView : public ScreenView {
+  public:
+    explicit ContentView(const std::shared_ptr<ui::ViewController>& screen)
+        : ScreenView(screen, gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)) {
+        gtk_widget_add_css_class(root_, "velmo-screen");
+        gtk_widget_set_hexpand(root_, TRUE);
+        gtk_widget_set_vexpand(root_, TRUE);
+    }
+
+    void update(GtkScreenHost& host) override {
+        auto screen = this->screen();
+        if (!screen)
+            return;
+        if (auto* web = dynamic_cast<GtkWebView*>(screen->frontWebView().get())) {
+            show({web->widget()});
+        } else if (auto* list = screen->listContent()) {
+            bool fresh = !list_;
+            if (fresh)
+                list_ = std::make_unique<ListView>(screen_, host.thumbnails());
+            show({list_->widget()});
+            if (fresh || host.hasNewContent(*screen))
+                list_->reload(*list);
+        } else if (auto children = screen->childScreens(); !children.empty()) {
+            std::vector<GtkWidget*> widgets;
+            for (const auto& child : children) {
+                if (child)
+                    widgets.push_back(host.viewFor(child).widget());
+            }
+            gtk_orientable_set_orientation(GTK_ORIENTABLE(root_),
+                                           host.device().isTablet() ? GTK_ORIENTATION_HORIZONTAL
+                                                                    : GTK_ORIENTATION_VERTICAL);
+            show(widgets);
+        } else {
+            if (!placeholder_) {
+                placeholder_ = GTK_WIDGET(g_object_ref_sink(gtk_label_new("")));
+                gtk_widget_add_css_class(placeholder_, "dim-label");
+                gtk_widget_set_vexpand(placeholder_, TRUE);
+            }
+            gtk_label_set_text(GTK_LABEL(placeholder_), screen->title.c_str());
+            show({placeholder_});
+        }
+        if (!screen->listContent())
+            list_.reset();
+    }
+
+    ~ContentView() override {
+        // The web view's and child screens' widgets belong to others.
+        gtkwidgets::clearBox(GTK_BOX(root_));
+        list_.reset();
+        if (placeholder_)
+            g_object_unref(placeholder_);
+    }
+
+  private:
+    // Puts exactly these widgets in the box, in order.
+    void show(const std::vector<GtkWidget*>& widgets) {
+        bool inPlace = widgets == shown_;
+        for (GtkWidget* widget : widgets)
+            inPlace = inPlace && gtk_widget_get_parent(widget) == root_;
+        if (inPlace)
+            return;
+        gtkwidgets::clearBox(GTK_BOX(root_));
+        for (GtkWidget* widget : widgets) {
+            gtkwidgets::detach(widget);
+            gtk_widget_set_hexpand(widget, TRUE);
+            gtk_widget_set_vexpand(widget, TRUE);
+            gtk_box_append(GTK_BOX(root_), widget);
+        }
+        shown_ = widgets;
+    }
+
+    std::vector<GtkWidget*> shown_;
+    std::unique_ptr<ListView> list_;
+    GtkWidget* placeholder_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenView> makeContentView(const std::shared_ptr<ui::ViewController>& screen) {
+    return std::make_unique<ContentView>(screen);
+}
+
+}  // namespace velmo::platform

@@ -1,0 +1,271 @@
+#include "platform/gtk/GtkScreenHost.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/gtk/GtkWidgets.h"
+
+namespace velmo::platform {
+namespace {
+
+constexpr const char* kStyle = R"(
+.velmo-navigation-bar { padding: 4px 6px; min-height: 36px; background: #f4f4f6; border-bottom: 1px solid #d8d8dc; }
+.velmo-title { font-weight: bold; }
+.velmo-screen, .velmo-loading, .velmo-sheet-content { background: #ffffff; }
+.velmo-loading { background: #0e2a47; color: #ffffff; }
+.velmo-sheet-scrim { background: rgba(0, 0, 0, 0.4); }
+.velmo-row { padding: 8px 10px; }
+.velmo-row-title { font-weight: bold; }
+.velmo-ad { background: #ececec; border: 1px dashed #b0b0b0; margin: 4px; }
+.velmo-alert-title { font-weight: bold; font-size: 1.1em; }
+)";
+
+// Sizes of sheets presented on tablets (points).
+constexpr int kFormSheetWidth = 540, kFormSheetHeight = 620;
+constexpr int kPopoverWidth = 320, kPopoverHeight = 480;
+
+}  // namespace
+
+GtkScreenHost::GtkScreenHost(ui::Window& window, Platform& platform)
+    : model_(window), platform_(platform), record_(window) {}
+
+GtkScreenHost::~GtkScreenHost() {
+    shutdown();
+}
+
+void GtkScreenHost::shutdown() {
+    if (renderSource_) {
+        g_source_remove(renderSource_);
+        renderSource_ = 0;
+    }
+    alerts_.clear();
+    closedAlerts_.clear();
+    for (GtkWidget* sheet : sheets_) {
+        gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), sheet);
+    }
+    sheets_.clear();
+    views_.clear();
+    if (window_) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        gtk_window_destroy(window_);
+        window_ = nullptr;
+        overlay_ = nullptr;
+    }
+}
+
+const Device& GtkScreenHost::device() const {
+    return platform_.device();
+}
+
+void GtkScreenHost::createWindow() {
+    if (window_)
+        return;
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, kStyle, -1);
+    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(css),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+
+    window_ = GTK_WINDOW(gtk_window_new());
+    std::string name = platform_.bundle().infoString("CFBundleName");
+    gtk_window_set_title(window_, name.empty() ? "Velmo" : name.c_str());
+    gtk_window_set_icon_name(window_, "velmo");
+    Size size = device().screenSize;
+    if (device().isLandscape())
+        std::swap(size.width, size.height);
+    gtk_window_set_default_size(window_, static_cast<int>(size.width),
+                                static_cast<int>(size.height));
+    overlay_ = gtk_overlay_new();
+    gtk_window_set_child(window_, overlay_);
+    g_signal_connect(window_, "close-request", G_CALLBACK(&GtkScreenHost::windowCloseRequested),
+                     this);
+    gtk_window_present(window_);
+}
+
+gboolean GtkScreenHost::windowCloseRequested(GtkWindow*, gpointer self) {
+    auto* host = static_cast<GtkScreenHost*>(self);
+    if (host->closeHandler_)
+        host->closeHandler_();
+    // The owner takes the window down with the platform.
+    return TRUE;
+}
+
+void GtkScreenHost::changed(bool animated) {
+    animated_ = animated;
+    if (!renderSource_ && window_) {
+        // Before GTK's own redraw, so a change is drawn in the same frame.
+        renderSource_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, &GtkScreenHost::renderOnIdle, this,
+                                        nullptr);
+    }
+}
+
+gboolean GtkScreenHost::renderOnIdle(gpointer self) {
+    auto* host = static_cast<GtkScreenHost*>(self);
+    host->renderSource_ = 0;
+    host->renderNow();
+    return G_SOURCE_REMOVE;
+}
+
+ScreenView& GtkScreenHost::viewFor(const std::shared_ptr<ui::ViewController>& screen) {
+    auto& entry = views_[screen.get()];
+    if (!entry.view || entry.screen.expired()) {
+        entry.view.reset();
+        entry.screen = screen;
+        entry.view = makeScreenView(screen);
+    }
+    // A screen shown inside itself would never end.
+    if (!entry.reached && depth_ < 16) {
+        entry.reached = true;
+        ++depth_;
+        entry.view->update(*this);
+        --depth_;
+    }
+    return *entry.view;
+}
+
+bool GtkScreenHost::hasNewContent(const ui::ViewController& screen) const {
+    return changed_.count(&screen) > 0;
+}
+
+GtkWidget* GtkScreenHost::sheetFor(ui::ViewController& screen, GtkWidget* content) {
+    GtkWidget* scrim = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_set_hexpand(scrim, TRUE);
+    gtk_widget_set_vexpand(scrim, TRUE);
+    gtkwidgets::detach(content);
+    bool sheet = device().isTablet() &&
+                 screen.modalPresentationStyle != ui::ModalPresentationStyle::FullScreen &&
+                 screen.modalPresentationStyle != ui::ModalPresentationStyle::PageSheet;
+    if (!sheet) {
+        gtk_widget_add_css_class(scrim, "velmo-sheet-content");
+        gtk_box_append(GTK_BOX(scrim), content);
+        return scrim;
+    }
+    gtk_widget_add_css_class(scrim, "velmo-sheet-scrim");
+    bool popover = screen.modalPresentationStyle == ui::ModalPresentationStyle::Popover;
+    gtk_widget_set_size_request(content, popover ? kPopoverWidth : kFormSheetWidth,
+                                popover ? kPopoverHeight : kFormSheetHeight);
+    gtk_widget_set_hexpand(content, FALSE);
+    gtk_widget_set_vexpand(content, FALSE);
+    gtk_widget_set_halign(content, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(content, GTK_ALIGN_CENTER);
+    gtk_widget_set_vexpand(content, TRUE);
+    gtk_widget_add_css_class(content, "velmo-sheet-content");
+    gtk_box_append(GTK_BOX(scrim), content);
+    return scrim;
+}
+
+void GtkScreenHost::renderNow() {
+    if (renderSource_) {
+        g_source_remove(renderSource_);
+        renderSource_ = 0;
+    }
+    closedAlerts_.clear();
+    if (!window_)
+        return;
+    for (auto& [key, entry] : views_)
+        entry.reached = false;
+
+    // The presented screens' widgets leave their sheets first, so each
+    // widget has one place at a time.
+    for (GtkWidget* sheet : sheets_) {
+        while (GtkWidget* child = gtk_widget_get_first_child(sheet))
+            gtk_box_remove(GTK_BOX(sheet), child);
+        gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), sheet);
+    }
+    sheets_.clear();
+
+    GtkWidget* base = nullptr;
+    if (auto root = model_.rootViewController())
+        base = viewFor(root).widget();
+    if (gtk_overlay_get_child(GTK_OVERLAY(overlay_)) != base) {
+        if (base)
+            gtkwidgets::detach(base);
+        gtk_overlay_set_child(GTK_OVERLAY(overlay_), base);
+    }
+    for (const auto& screen : record_.presentedChain()) {
+        GtkWidget* sheet = sheetFor(*screen, viewFor(screen).widget());
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), sheet);
+        sheets_.push_back(sheet);
+    }
+
+    // Views of screens no longer shown (or gone) are let go.
+    std::erase_if(views_, [](const auto& item) {
+        return !item.second.reached || item.second.screen.expired();
+    });
+    changed_.clear();
+}
+
+void GtkScreenHost::windowShown(ui::Window& window) {
+    record_.windowShown(window);
+    createWindow();
+    changed(false);
+}
+
+void GtkScreenHost::rootChanged(ui::Window& window) {
+    record_.rootChanged(window);
+    changed(false);
+}
+
+void GtkScreenHost::pushed(ui::NavigationController& nav, ui::ViewController& screen,
+                           bool animated) {
+    record_.pushed(nav, screen, animated);
+    changed(animated);
+}
+
+void GtkScreenHost::popped(ui::NavigationController& nav, ui::ViewController& screen,
+                           bool animated) {
+    record_.popped(nav, screen, animated);
+    changed(animated);
+}
+
+void GtkScreenHost::stackReplaced(ui::NavigationController& nav) {
+    record_.stackReplaced(nav);
+    changed(false);
+}
+
+void GtkScreenHost::navigationBarChanged(ui::NavigationController& nav) {
+    record_.navigationBarChanged(nav);
+    changed(false);
+}
+
+void GtkScreenHost::presented(ui::ViewController& presenter, ui::ViewController& screen,
+                              bool animated) {
+    record_.presented(presenter, screen, animated);
+    changed(animated);
+}
+
+void GtkScreenHost::dismissed(ui::ViewController& presenter, ui::ViewController& screen,
+                              bool animated) {
+    record_.dismissed(presenter, screen, animated);
+    changed(animated);
+}
+
+void GtkScreenHost::alertShown(ui::Alert& alert) {
+    record_.alertShown(alert);
+    if (!window_)
+        createWindow();
+    alerts_.push_back(std::make_unique<AlertView>(alert, window_, overlay_));
+}
+
+void GtkScreenHost::alertDismissed(ui::Alert& alert, int buttonIndex) {
+    auto found = std::find_if(alerts_.begin(), alerts_.end(),
+                              [&](const auto& view) { return view->isFor(alert); });
+    if (found != alerts_.end()) {
+        // The view may be running the press that led here: it goes on the
+        // next render, not now.
+        (*found)->close();
+        closedAlerts_.push_back(std::move(*found));
+        alerts_.erase(found);
+        changed(false);
+    }
+    record_.alertDismissed(alert, buttonIndex);
+}
+
+void GtkScreenHost::contentChanged(ui::ViewController& screen) {
+    record_.contentChanged(screen);
+    changed_.insert(&screen);
+    changed(false);
+}
+
+}  // namespace velmo::platform

@@ -1,0 +1,97 @@
+#pragma once
+
+// The desktop screen host: one GTK window showing the screen model. Every
+// change the model reports is recorded (the same inspectable record the
+// headless host keeps, which the automation reads) and the window is
+// brought in line with the model on the next idle turn: the window's root
+// screen fills it, each presented screen lies over it (full screen, or as a
+// centred sheet on tablets), alerts are dialogs and action sheets menus.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/Device.h"
+#include "platform/headless/HeadlessScreenHost.h"
+#include "platform/gtk/GtkAlertView.h"
+#include "platform/gtk/GtkScreenViews.h"
+#include "platform/gtk/GtkThumbnails.h"
+
+namespace velmo::platform {
+
+class Platform;
+
+class GtkScreenHost : public ui::ScreenHost {
+  public:
+    GtkScreenHost(ui::Window& window, Platform& platform);
+    ~GtkScreenHost() override;
+
+    // ui::ScreenHost
+    void windowShown(ui::Window& window) override;
+    void rootChanged(ui::Window& window) override;
+    void pushed(ui::NavigationController& nav, ui::ViewController& screen, bool animated) override;
+    void popped(ui::NavigationController& nav, ui::ViewController& screen, bool animated) override;
+    void stackReplaced(ui::NavigationController& nav) override;
+    void navigationBarChanged(ui::NavigationController& nav) override;
+    void presented(ui::ViewController& presenter, ui::ViewController& screen,
+                   bool animated) override;
+    void dismissed(ui::ViewController& presenter, ui::ViewController& screen,
+                   bool animated) override;
+    void alertShown(ui::Alert& alert) override;
+    void alertDismissed(ui::Alert& alert, int buttonIndex) override;
+    void contentChanged(ui::ViewController& screen) override;
+
+    // What the model did, for inspection (events, alerts, front screen).
+    HeadlessScreenHost& record() { return record_; }
+    // The window; null until the model shows it.
+    GtkWindow* window() const { return window_; }
+    // Called when the reader closes the window.
+    void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+    // Brings the window in line with the model now instead of on idle.
+    void renderNow();
+    // Takes the window down (the platform is going).
+    void shutdown();
+
+    // For the screen views while they update.
+    ScreenView& viewFor(const std::shared_ptr<ui::ViewController>& screen);
+    bool hasNewContent(const ui::ViewController& screen) const;
+    bool lastChangeAnimated() const { return animated_; }
+    const Device& device() const;
+    Thumbnails& thumbnails() { return thumbnails_; }
+
+  private:
+    void changed(bool animated);
+    static gboolean renderOnIdle(gpointer self);
+    static gboolean windowCloseRequested(GtkWindow*, gpointer self);
+    void createWindow();
+    GtkWidget* sheetFor(ui::ViewController& screen, GtkWidget* content);
+
+    ui::Window& model_;
+    Platform& platform_;
+    HeadlessScreenHost record_;
+    GtkWindow* window_ = nullptr;
+    GtkWidget* overlay_ = nullptr;
+    std::vector<GtkWidget*> sheets_;
+    guint renderSource_ = 0;
+    bool animated_ = false;
+
+    struct Entry {
+        std::weak_ptr<ui::ViewController> screen;
+        std::unique_ptr<ScreenView> view;
+        bool reached = false;
+    };
+    std::map<const ui::ViewController*, Entry> views_;
+    std::set<const ui::ViewController*> changed_;
+    int depth_ = 0;
+
+    std::vector<std::unique_ptr<AlertView>> alerts_;
+    std::vector<std::unique_ptr<AlertView>> closedAlerts_;
+    Thumbnails thumbnails_;
+    std::function<void()> closeHandler_;
+};
+
+}  // namespace velmo::platform

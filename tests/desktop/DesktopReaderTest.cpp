@@ -1,0 +1,227 @@
+// The desktop reader end to end, under a virtual display: one reader
+// process per device size carries every check, since starting WebKit is the
+// slow part.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/DesktopSession.h"
+
+namespace velmo::testing {
+namespace {
+
+bool isDone(const Dictionary& event) {
+    return event.get("event") == Value("done");
+}
+
+std::vector<std::string> names(const Value& list) {
+    std::vector<std::string> out;
+    if (const Array* array = list.array()) {
+        for (const auto& item : *array)
+            out.push_back(item.string() ? *item.string() : "");
+    }
+    return out;
+}
+
+bool mainScreenUp(const Dictionary& state) {
+    auto stack = names(state.get("stack"));
+    return !stack.empty() && stack.front() == "VelmoViewController" &&
+           names(state.get("presented")).empty();
+}
+
+// A page that speaks the bridge's page side: it records what the bridge
+// sends it and asks the echo command for an answer once loaded.
+constexpr const char* kBridgePage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><script>
+window.received = [];
+window.Api = {
+  queueReady: function () { received.push('ready'); },
+  clientCallback: function (id, payload) { received.push('answer ' + id + ' ' + payload); },
+  clientErrorCallback: function (id, payload) { received.push('error ' + id); }
+};
+window.addEventListener('load', function () {
+  window.location.href = 'zz://Automation.echo?requestId=7&text=hello%20desk';
+});
+</script><style>body{font:20px sans-serif;background:#fff6e0;color:#123}</style></head>
+<body><h1 id="headline">Bridge page</h1><p>Answered through the command bridge.</p></body></html>
+)";
+
+// The headline the content database holds for a story's digest.
+std::optional<std::string> storedHeadline(const std::string& dataDir, const std::string& digest) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path(dataDir) / "Documents", error)) {
+        std::string name = entry.path().filename().string();
+        if (name.find("content") == std::string::npos || entry.path().extension() != ".db")
+            continue;
+        sqlite3* db = nullptr;
+        std::optional<std::string> title;
+        if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT title FROM content_items WHERE digest = ?", -1,
+                                   &statement, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(statement, 1, digest.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+                    title = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        if (title)
+            return title;
+    }
+    return std::nullopt;
+}
+
+class DesktopReaderTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (auto why = desktopUnavailable())
+            GTEST_SKIP() << *why;
+    }
+};
+
+TEST_P(DesktopReaderTest, StartsOpensPagesAndAnswersTheBridge) {
+    DesktopSession reader(GetParam());
+    ASSERT_TRUE(reader.started()) << reader.failure();
+    ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
+
+    // The start: loading screen, download from the sample backend, main screen.
+    auto up = reader.waitForState(mainScreenUp, 90);
+    ASSERT_TRUE(up) << reader.transcript();
+    bool loadingShown = false, downloaded = false;
+    for (const auto& event : reader.events()) {
+        loadingShown |= event.get("event") == Value("presented") &&
+                        event.get("screen") == Value("VelmoLoadingViewController");
+        const std::string* url = event.get("url").string();
+        downloaded |= event.get("event") == Value("request") && url &&
+                      url->find("/config/Velmo.db") != std::string::npos;
+    }
+    EXPECT_TRUE(loadingShown) << reader.transcript();
+    EXPECT_TRUE(downloaded) << reader.transcript();
+
+    auto window = reader.command(
+        {{"do", "screenshot"}, {"of", "window"}, {"path", reader.directory().file("window.png")}});
+    ASSERT_TRUE(isDone(window)) << reader.transcript();
+    EXPECT_GT(window.get("colours").intValue(), 2) << "the window drew nothing";
+
+    // A real page in a web screen, whose bridge call is answered.
+    std::string page = reader.directory().file("bridge.html");
+    std::ofstream(page) << kBridgePage;
+    ASSERT_TRUE(isDone(reader.command({{"do", "open-page"}, {"url", "file://" + page}})))
+        << reader.transcript();
+    auto answered = reader.waitForState(
+        [&](const Dictionary&) {
+            auto received = reader.eval("JSON.stringify(window.received || [])");
+            return received && received->find("answer 7 hello desk") != std::string::npos;
+        },
+        60);
+    ASSERT_TRUE(answered) << reader.transcript();
+    EXPECT_EQ(reader.eval("document.getElementById('headline').textContent"), "Bridge page")
+        << "the refused bridge navigation must leave the page as it was";
+    EXPECT_EQ(reader.eval("location.href"), "file://" + page);
+    EXPECT_EQ(reader.eval("undefined"), "");
+    EXPECT_EQ(reader.eval("null"), "");
+    EXPECT_EQ(reader.eval("(function () { throw new Error('x'); })()"), "");
+    const Dictionary* shown = answered->get("page").dictionary();
+    ASSERT_TRUE(shown) << reader.transcript();
+    EXPECT_EQ(shown->get("url"), Value("file://" + page));
+    EXPECT_EQ(shown->get("loading"), Value(false));
+
+    bool answerScript = false;
+    for (const auto& event : reader.eventsNamed("script")) {
+        const std::string* text = event.get("script").string();
+        answerScript |= text && text->starts_with("Api.clientCallback( '7'");
+    }
+    EXPECT_TRUE(answerScript) << "the answer went to the page as a script: " << reader.transcript();
+
+    auto picture = reader.command(
+        {{"do", "screenshot"}, {"path", reader.directory().file("page.png")}});
+    ASSERT_TRUE(isDone(picture)) << reader.transcript();
+    EXPECT_EQ(picture.get("of"), Value("page"));
+    EXPECT_GT(picture.get("colours").intValue(), 2) << "the page snapshot is blank";
+
+    // Back to the main screen.
+    ASSERT_TRUE(isDone(reader.command({{"do", "back"}}))) << reader.transcript();
+    auto back = reader.waitForState(
+        [](const Dictionary& state) { return state.get("front") != Value("AutomationPage"); }, 10);
+    EXPECT_TRUE(back) << reader.transcript();
+    ASSERT_TRUE(isDone(reader.command({{"do", "quit"}}, std::chrono::seconds(60))));
+}
+
+// The story viewer: enabled by itself once the main screen shows a list of
+// stories (until then the main screen is empty and this is skipped).
+TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
+    DesktopSession reader(GetParam());
+    ASSERT_TRUE(reader.started()) << reader.failure();
+    ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
+    auto up = reader.waitForState(mainScreenUp, 90);
+    ASSERT_TRUE(up) << reader.transcript();
+    // The first-use help may lie over the list: back to the main screen.
+    for (int i = 0; i < 3 && names(reader.state().get("stack")).size() > 1; ++i)
+        reader.command({{"do", "back"}});
+    auto listed = reader.waitForState(
+        [](const Dictionary& state) {
+            const Array* rows = state.get("rows").array();
+            if (!rows)
+                return false;
+            for (const auto& row : *rows) {
+                const Dictionary* info = row.dictionary();
+                if (info && info->get("digest").string() && !info->get("ad").boolValue())
+                    return true;
+            }
+            return false;
+        },
+        20);
+    if (!listed)
+        GTEST_SKIP() << "the main screen shows no story list yet";
+
+    const Array& rows = *listed->get("rows").array();
+    int index = 0;
+    std::string digest;
+    for (; index < static_cast<int>(rows.size()); ++index) {
+        const Dictionary* info = rows[static_cast<std::size_t>(index)].dictionary();
+        if (info && info->get("digest").string() && !info->get("ad").boolValue()) {
+            digest = *info->get("digest").string();
+            break;
+        }
+    }
+    auto headline = storedHeadline(reader.dataDirectory(), digest);
+    ASSERT_TRUE(headline) << "no stored story with digest " << digest;
+
+    std::size_t scriptsBefore = reader.eventsNamed("script").size();
+    ASSERT_TRUE(isDone(reader.command({{"do", "tap-row"}, {"row", index}})))
+        << reader.transcript();
+    auto rendered = reader.waitForState(
+        [&](const Dictionary& state) {
+            if (!state.get("page").dictionary())
+                return false;
+            auto text = reader.eval("document.body ? document.body.innerText : ''");
+            return text && text->find(*headline) != std::string::npos;
+        },
+        60);
+    ASSERT_TRUE(rendered) << "the template did not show \"" << *headline << "\"\n"
+                          << reader.transcript();
+
+    // The page asked for the story through the bridge and was answered.
+    auto scripts = reader.eventsNamed("script");
+    bool answered = false;
+    for (std::size_t i = scriptsBefore; i < scripts.size(); ++i) {
+        const std::string* text = scripts[i].get("script").string();
+        answered |= text && text->starts_with("Api.clientCallback(");
+    }
+    EXPECT_TRUE(answered) << reader.transcript();
+
+    auto picture = reader.command(
+        {{"do", "screenshot"}, {"path", reader.directory().file("story.png")}});
+    ASSERT_TRUE(isDone(picture)) << reader.transcript();
+    EXPECT_GT(picture.get("colours").intValue(), 2) << "the story snapshot is blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DesktopReaderTest, ::testing::Values("phone", "tablet"));
+
+}  // namespace
+}  // namespace velmo::testing

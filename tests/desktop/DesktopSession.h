@@ -1,0 +1,71 @@
+#pragma once
+
+// One run of the desktop reader under automation for a test: a virtual X
+// display (Xvfb), the sample backend on a free port and `velmo --automation`
+// against it, with commands sent and their events read back.
+// Skips (does not fail) where the desktop build is off or Xvfb is missing.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Value.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+namespace velmo::testing {
+
+// Why the desktop reader cannot run here; none when it can.
+std::optional<std::string> desktopUnavailable();
+
+class DesktopSession {
+  public:
+    // device: "phone" or "tablet". Check started() before use.
+    explicit DesktopSession(const std::string& device);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    bool started() const { return started_; }
+    const std::string& failure() const { return failure_; }
+    const TempDir& directory() const { return directory_; }
+    std::string dataDirectory() const { return directory_.file("data"); }
+
+    // Sends one command (an "id" is added) and reads events up to its
+    // "done" or "error"; answers that event (empty on time-out).
+    Dictionary command(Dictionary request,
+                       std::chrono::seconds timeout = std::chrono::seconds(120));
+    Dictionary state();
+    // Lets the reader run (real time) and asks for the state until `done`
+    // holds for it; answers the last state, or none after `seconds`.
+    std::optional<Dictionary> waitForState(const std::function<bool(const Dictionary&)>& done,
+                                           double seconds);
+    // A script's answer from the front page; none when it failed.
+    std::optional<std::string> eval(const std::string& script);
+
+    // Every event read so far, in order.
+    const std::vector<Dictionary>& events() const { return events_; }
+    std::vector<Dictionary> eventsNamed(const std::string& name) const;
+    // The last lines, for failure messages.
+    std::string transcript(std::size_t lines = 40) const;
+
+  private:
+    bool startDisplay();
+    bool startBackend();
+
+    TempDir directory_{"velmo-desktop"};
+    std::unique_ptr<ChildProcess> display_;
+    std::unique_ptr<ChildProcess> backend_;
+    std::unique_ptr<ChildProcess> reader_;
+    std::vector<Dictionary> events_;
+    std::vector<std::string> lines_;
+    int backendPort_ = 0;
+    int nextId_ = 1;
+    bool started_ = false;
+    std::string failure_;
+};
+
+}  // namespace velmo::testing

@@ -1,0 +1,100 @@
+// The sample backend's package address, fetched by the package manager:
+// the newer package installs, and each switch fails the way it should.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "PackageFixture.h"
+#include "platform/Files.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "support/ChildProcess.h"
+#include "viewer/MWHtmlPackage.h"
+
+namespace velmo::testing {
+namespace {
+
+// velmo-backend on a free port, serving the built bundle.
+class Backend {
+  public:
+    explicit Backend(const std::vector<std::string>& switches) {
+        std::vector<std::string> arguments{"--port", "0", "--bundle", VELMO_BUNDLE_DIR};
+        arguments.insert(arguments.end(), switches.begin(), switches.end());
+        process_ = std::make_unique<ChildProcess>(std::string(VELMO_BIN_DIR) + "/velmo-backend",
+                                                  arguments);
+        auto first = process_->readLine(std::chrono::seconds(30));
+        const std::string marker = "listening on http://127.0.0.1:";
+        if (first && first->find(marker) != std::string::npos)
+            port_ = std::atoi(first->c_str() + first->find(marker) + marker.size());
+    }
+    ~Backend() { EXPECT_EQ(process_->terminate(), 0); }
+    std::string url() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/package/marrowcap.zip";
+    }
+    bool running() const { return port_ > 0; }
+
+  private:
+    std::unique_ptr<ChildProcess> process_;
+    int port_ = -1;
+};
+
+class BackendPackageTest : public PackageTest {
+  protected:
+    // A stale installed copy, then the package made as at a process start.
+    void updateFrom(const Backend& backend) {
+        MWHtmlPackage::resetForTesting();
+        configure({{"UpdateUrl", Value(backend.url())}});
+        install({{"index.html", "<p>installed</p>"}}, 7200);
+        createPackage();
+    }
+};
+
+TEST_F(BackendPackageTest, NewerPackageInstallsThenIsNotModified) {
+    Backend backend({"--package-version", "7"});
+    ASSERT_TRUE(backend.running());
+    updateFrom(backend);
+
+    auto version = platform::files::read(installedPath() + "/version.json");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(json::parse(*version).value()["version"], Value("7"));
+    EXPECT_EQ(installedFile("index.html"),
+              platform::files::read(std::string(VELMO_BUNDLE_DIR) + "/marrowcap/index.html"));
+    auto tag = storedTag();
+    ASSERT_TRUE(tag);
+
+    // The next start sends the tag back and gets 304: nothing changes.
+    platform::files::remove(installedPath() + "/version.json");
+    platform::LogCapture log;
+    updateFrom(backend);
+    EXPECT_FALSE(platform::files::exists(installedPath() + "/version.json"));
+    EXPECT_EQ(installedFile("index.html"), "<p>installed</p>");
+    EXPECT_EQ(storedTag(), tag);
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("DynamicMarrowFail"), std::string::npos) << line;
+}
+
+TEST_F(BackendPackageTest, EachSwitchFailsTheUpdate) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"--package-wrong-etag",
+         "DynamicMarrowFail: Downloaded archive does not match md5 checksum"},
+        {"--package-manifest-mismatch", "DynamicMarrowFail: Archive contents did not validate"},
+        {"--package-corrupt", "DynamicMarrowFail: Unable to open downloaded archive"},
+        {"--package-climb", "DynamicMarrowFail: Unable to unzip downloaded archive"},
+    };
+    for (const auto& [flag, message] : cases) {
+        SCOPED_TRACE(flag);
+        Backend backend({flag, "1"});
+        ASSERT_TRUE(backend.running());
+        platform::LogCapture log;
+        updateFrom(backend);
+        EXPECT_TRUE(log.contains(message));
+        EXPECT_EQ(installedFile("index.html"), "<p>installed</p>");
+        EXPECT_FALSE(platform::files::exists(installedPath() + "/version.json"));
+        EXPECT_TRUE(temporaryLeftovers().empty());
+    }
+}
+
+}  // namespace
+}  // namespace velmo::testing
