@@ -35,12 +35,13 @@ int main(int argc, char** argv) {
         // Lines logged while the platform is built are reported too.
         LogEvents logEvents(events);
         HeadlessRunnerBackend backend(options);
-        Dictionary started{{"dataDir", options.dataDirectory},
-                           {"bundle", options.bundleDirectory},
-                           {"now", backend.platform().runLoop().now()},
-                           {"device", backend.deviceName()},
-                           {"offline", options.offline},
-                           {"bundleVersion", backend.platform().bundle().infoString("CFBundleVersion")}};
+        Dictionary started{
+            {"dataDir", options.dataDirectory},
+            {"bundle", options.bundleDirectory},
+            {"now", backend.platform().runLoop().now()},
+            {"device", backend.deviceName()},
+            {"offline", options.offline},
+            {"bundleVersion", backend.platform().bundle().infoString("CFBundleVersion")}};
         if (options.backend)
             started.set("backend", *options.backend);
         Runner runner(backend, events, RunnerSetup{options.backend}, started);

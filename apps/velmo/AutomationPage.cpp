@@ -46,8 +46,8 @@ std::shared_ptr<AutomationPage> AutomationPage::open(const std::string& url) {
 
 void AutomationPage::viewDidLoad() {
     view_ = platform::current().makeWebView();
-    delegate_ = std::make_shared<Delegate>(
-        std::static_pointer_cast<AutomationPage>(shared_from_this()));
+    delegate_ =
+        std::make_shared<Delegate>(std::static_pointer_cast<AutomationPage>(shared_from_this()));
     view_->setDelegate(delegate_);
     QXBManager::setOrigin(*view_, url_.starts_with("file://")
                                       ? QXBOrigin::packageFiles(directoryOfFileURL(url_))

@@ -37,8 +37,7 @@ CommandResult eval(Runner& runner, DesktopRunnerBackend& backend, const Dictiona
         {{"view", runner.webViews().idOf(*page)}, {"result", std::move(*answer)}});
 }
 
-CommandResult screenshot(Runner& runner, DesktopRunnerBackend& backend,
-                         const Dictionary& request) {
+CommandResult screenshot(Runner& runner, DesktopRunnerBackend& backend, const Dictionary& request) {
     const std::string* path = request.get("path").string();
     if (!path || path->empty())
         return CommandResult::fail("\"path\" must be a file name");

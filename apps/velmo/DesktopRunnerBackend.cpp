@@ -38,10 +38,13 @@ std::string DesktopRunnerBackend::deviceName() const {
 void DesktopRunnerBackend::turn(double seconds) {
     bool fired = false;
     auto interval = static_cast<guint>(std::clamp(seconds, 0.0, 1.0) * 1000);
-    guint wake = g_timeout_add(interval, [](gpointer flag) -> gboolean {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-    }, &fired);
+    guint wake = g_timeout_add(
+        interval,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &fired);
     platform_.loop().iterate(true);
     if (!fired)
         g_source_remove(wake);

@@ -97,10 +97,11 @@ int runAutomation(const desktop::DesktopOptions& options) {
 void rewriteBackend(platform::HttpClient& http, const std::optional<std::string>& backend) {
     if (!backend)
         return;
-    http.setRequestRewriter([rewrite = runner::BackendRewrite(*backend)](platform::HttpRequest& request) {
-        if (auto changed = rewrite.rewrite(request.url))
-            request.url = std::move(*changed);
-    });
+    http.setRequestRewriter(
+        [rewrite = runner::BackendRewrite(*backend)](platform::HttpRequest& request) {
+            if (auto changed = rewrite.rewrite(request.url))
+                request.url = std::move(*changed);
+        });
 }
 
 }  // namespace

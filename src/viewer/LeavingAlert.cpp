@@ -29,14 +29,13 @@ std::string message(std::string_view url, std::string_view appName) {
         std::string_view number = url.substr(url.find(':') + 1);
         if (number.starts_with("//"))
             number.remove_prefix(2);
-        std::string shown = QXUtility::stringByDecodingPercentEscapes(number).value_or(
-            std::string(number));
+        std::string shown =
+            QXUtility::stringByDecodingPercentEscapes(number).value_or(std::string(number));
         return "You are now leaving the " + name + " app to call " + shown + ".";
     }
     if (kind == "mailto")
         return "You are now leaving the " + name + " app to send email.";
-    return "You are now leaving the " + name +
-           " app. This link will take you to an external page.";
+    return "You are now leaving the " + name + " app. This link will take you to an external page.";
 }
 
 bool mayOpenExternally(std::string_view url) {

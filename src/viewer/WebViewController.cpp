@@ -110,8 +110,6 @@ bool WebViewController::handleShouldStartLoad(platform::WebView& webView, const 
         return false;
     if (allowBrowsing || type != platform::NavigationType::LinkClicked) {
         beginLoading(url);
-        if (!overlay_ && &webView == webView_.get())
-            createOverlayIfWanted();
         return true;
     }
     askToLeave(url);
@@ -121,10 +119,10 @@ bool WebViewController::handleShouldStartLoad(platform::WebView& webView, const 
 void WebViewController::askToLeave(const std::string& url) {
     externalURL_ = url;
     std::string appName = platform::current().bundle().infoString("CFBundleDisplayName");
-    auto alert = std::make_shared<ui::Alert>(
-        "", leaving_alert::message(url, appName),
-        std::vector<std::string>{std::string(leaving_alert::kProceed),
-                                 std::string(leaving_alert::kCancel)});
+    auto alert =
+        std::make_shared<ui::Alert>("", leaving_alert::message(url, appName),
+                                    std::vector<std::string>{std::string(leaving_alert::kProceed),
+                                                             std::string(leaving_alert::kCancel)});
     alert->cancelButtonIndex = 1;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     alert->onDismiss = [weak](int buttonIndex) {

@@ -59,7 +59,8 @@ std::optional<std::string> storedHeadline(const std::string& dataDir, const std:
             continue;
         sqlite3* db = nullptr;
         std::optional<std::string> title;
-        if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2(entry.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
             sqlite3_stmt* statement = nullptr;
             if (sqlite3_prepare_v2(db, "SELECT title FROM content_items WHERE digest = ?", -1,
                                    &statement, nullptr) == SQLITE_OK) {
@@ -103,11 +104,6 @@ TEST_P(DesktopReaderTest, StartsOpensPagesAndAnswersTheBridge) {
     EXPECT_TRUE(loadingShown) << reader.transcript();
     EXPECT_TRUE(downloaded) << reader.transcript();
 
-    auto window = reader.command(
-        {{"do", "screenshot"}, {"of", "window"}, {"path", reader.directory().file("window.png")}});
-    ASSERT_TRUE(isDone(window)) << reader.transcript();
-    EXPECT_GT(window.get("colours").intValue(), 2) << "the window drew nothing";
-
     // A real page in a web screen, whose bridge call is answered.
     std::string page = reader.directory().file("bridge.html");
     std::ofstream(page) << kBridgePage;
@@ -138,11 +134,16 @@ TEST_P(DesktopReaderTest, StartsOpensPagesAndAnswersTheBridge) {
     }
     EXPECT_TRUE(answerScript) << "the answer went to the page as a script: " << reader.transcript();
 
-    auto picture = reader.command(
-        {{"do", "screenshot"}, {"path", reader.directory().file("page.png")}});
+    auto picture =
+        reader.command({{"do", "screenshot"}, {"path", reader.directory().file("page.png")}});
     ASSERT_TRUE(isDone(picture)) << reader.transcript();
     EXPECT_EQ(picture.get("of"), Value("page"));
     EXPECT_GT(picture.get("colours").intValue(), 2) << "the page snapshot is blank";
+    auto window = reader.command(
+        {{"do", "screenshot"}, {"of", "window"}, {"path", reader.directory().file("window.png")}});
+    ASSERT_TRUE(isDone(window)) << reader.transcript();
+    EXPECT_GT(window.get("colours").intValue(), 2) << "the window does not show the page";
+    EXPECT_EQ(window.get("width"), Value(GetParam() == "tablet" ? 768 : 320));
 
     // Back to the main screen.
     ASSERT_TRUE(isDone(reader.command({{"do", "back"}}))) << reader.transcript();
@@ -175,7 +176,7 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
             }
             return false;
         },
-        20);
+        8);
     if (!listed)
         GTEST_SKIP() << "the main screen shows no story list yet";
 
@@ -193,8 +194,7 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
     ASSERT_TRUE(headline) << "no stored story with digest " << digest;
 
     std::size_t scriptsBefore = reader.eventsNamed("script").size();
-    ASSERT_TRUE(isDone(reader.command({{"do", "tap-row"}, {"row", index}})))
-        << reader.transcript();
+    ASSERT_TRUE(isDone(reader.command({{"do", "tap-row"}, {"row", index}}))) << reader.transcript();
     auto rendered = reader.waitForState(
         [&](const Dictionary& state) {
             if (!state.get("page").dictionary())
@@ -215,8 +215,8 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
     }
     EXPECT_TRUE(answered) << reader.transcript();
 
-    auto picture = reader.command(
-        {{"do", "screenshot"}, {"path", reader.directory().file("story.png")}});
+    auto picture =
+        reader.command({{"do", "screenshot"}, {"path", reader.directory().file("story.png")}});
     ASSERT_TRUE(isDone(picture)) << reader.transcript();
     EXPECT_GT(picture.get("colours").intValue(), 2) << "the story snapshot is blank";
 }

@@ -23,8 +23,8 @@ std::optional<std::string> findProgram(const std::string& name) {
     std::size_t start = 0;
     while (start <= dirs.size()) {
         auto end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos
-                                                                      : end - start);
+        std::string dir =
+            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::string candidate = dir + "/" + name;
         if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
             return candidate;
@@ -54,10 +54,9 @@ DesktopSession::DesktopSession(const std::string& device) {
     setenv("GTK_A11Y", "none", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     reader_ = std::make_unique<ChildProcess>(
-        built("velmo"), std::vector<std::string>{"--automation", "--data-dir", dataDirectory(),
-                                                 "--device", device, "--backend",
-                                                 "http://127.0.0.1:" +
-                                                     std::to_string(backendPort_)});
+        built("velmo"),
+        std::vector<std::string>{"--automation", "--data-dir", dataDirectory(), "--device", device,
+                                 "--backend", "http://127.0.0.1:" + std::to_string(backendPort_)});
     if (!reader_->started()) {
         failure_ = "velmo did not start";
         return;

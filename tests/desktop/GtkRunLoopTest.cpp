@@ -78,7 +78,8 @@ TEST(GtkRunLoop, TimersFireOnceRepeatUntilCancelledAndCancelledOnesNever) {
     auto single = loop.schedule(0.001, [&] { ++once; });
     std::shared_ptr<Timer> repeating;
     repeating = loop.schedule(
-        0.001, [&] {
+        0.001,
+        [&] {
             if (++repeated == 3)
                 repeating->cancel();  // from inside its own task
         },

@@ -31,9 +31,9 @@ class MetricsPageTest : public ::testing::Test {
         if (!answer)
             return lines;
         auto parsed = json::parse(answer->body);
-        if (!parsed || !parsed->get("recorded").array())
+        if (!parsed || !(*parsed)["recorded"].array())
             return lines;
-        for (const Value& entry : *parsed->get("recorded").array())
+        for (const Value& entry : *(*parsed)["recorded"].array())
             lines.push_back(entry["kind"].stringValue() + " " + entry["value"].stringValue());
         return lines;
     }

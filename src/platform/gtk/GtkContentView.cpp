@@ -42,9 +42,9 @@ class ContentView : public ScreenView {
                 if (child)
                     widgets.push_back(host.viewFor(child).widget());
             }
-            gtk_orientable_set_orientation(GTK_ORIENTABLE(root_),
-                                           host.device().isTablet() ? GTK_ORIENTATION_HORIZONTAL
-                                                                    : GTK_ORIENTATION_VERTICAL);
+            gtk_orientable_set_orientation(GTK_ORIENTABLE(root_), host.device().isTablet()
+                                                                      ? GTK_ORIENTATION_HORIZONTAL
+                                                                      : GTK_ORIENTATION_VERTICAL);
             show(widgets);
         } else {
             if (!placeholder_) {

@@ -44,11 +44,6 @@ ListView::~ListView() {
     g_object_unref(scroller_);
 }
 
-ui::ListContent* ListView::list() const {
-    auto screen = screen_.lock();
-    return screen ? screen->listContent() : nullptr;
-}
-
 void ListView::reload(ui::ListContent& list) {
     while (GtkWidget* row = gtk_widget_get_first_child(box_))
         gtk_list_box_remove(GTK_LIST_BOX(box_), row);
@@ -72,7 +67,8 @@ void ListView::reload(ui::ListContent& list) {
                 }
                 GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
                 gtk_widget_set_hexpand(texts, TRUE);
-                gtk_box_append(GTK_BOX(texts), gtkwidgets::label(info.title.c_str(), "velmo-row-title"));
+                gtk_box_append(GTK_BOX(texts),
+                               gtkwidgets::label(info.title.c_str(), "velmo-row-title"));
                 if (!info.subtitle.empty())
                     gtk_box_append(GTK_BOX(texts),
                                    gtkwidgets::label(info.subtitle.c_str(), "dim-label"));

@@ -32,7 +32,6 @@ class ListView {
     static void rowActivated(GtkListBox*, GtkListBoxRow* row, gpointer self);
     static void edgeReached(GtkScrolledWindow*, GtkPositionType position, gpointer self);
     static void edgeOvershot(GtkScrolledWindow*, GtkPositionType position, gpointer self);
-    ui::ListContent* list() const;
 
     std::weak_ptr<ui::ViewController> screen_;
     Thumbnails& thumbnails_;

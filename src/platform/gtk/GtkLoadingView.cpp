@@ -57,8 +57,8 @@ class LoadingView : public ScreenView {
         auto* velmo = dynamic_cast<VelmoLoadingViewController*>(screen.get());
         auto* withBar = dynamic_cast<ProgressIndicatorLoadingViewController*>(screen.get());
 
-        bool showFrame = velmo && !velmo->progressImageHidden() &&
-                         !velmo->progressImageName().empty();
+        bool showFrame =
+            velmo && !velmo->progressImageHidden() && !velmo->progressImageName().empty();
         if (showFrame && velmo->progressImageName() != shownFrame_) {
             shownFrame_ = velmo->progressImageName();
             auto path = Platform::current().bundle().pathForResource(shownFrame_, "");

@@ -95,8 +95,8 @@ void GtkScreenHost::changed(bool animated) {
     animated_ = animated;
     if (!renderSource_ && window_) {
         // Before GTK's own redraw, so a change is drawn in the same frame.
-        renderSource_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, &GtkScreenHost::renderOnIdle, this,
-                                        nullptr);
+        renderSource_ =
+            g_idle_add_full(G_PRIORITY_HIGH_IDLE, &GtkScreenHost::renderOnIdle, this, nullptr);
     }
 }
 

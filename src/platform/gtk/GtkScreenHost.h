@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "platform/Device.h"
-#include "platform/headless/HeadlessScreenHost.h"
 #include "platform/gtk/GtkAlertView.h"
 #include "platform/gtk/GtkScreenViews.h"
 #include "platform/gtk/GtkThumbnails.h"
+#include "platform/headless/HeadlessScreenHost.h"
 
 namespace velmo::platform {
 

@@ -72,8 +72,8 @@ void Thumbnails::show(const std::string& address, GtkPicture* picture) {
         return;
     }
     std::string path = address.starts_with("file://") ? address.substr(7) : address;
-    arrived(address, path.starts_with("/") ? gdk_texture_new_from_filename(path.c_str(), nullptr)
-                                           : nullptr);
+    arrived(address,
+            path.starts_with("/") ? gdk_texture_new_from_filename(path.c_str(), nullptr) : nullptr);
 }
 
 void Thumbnails::arrived(const std::string& address, GdkTexture* texture) {

@@ -48,8 +48,8 @@ std::string webKitComparableURL(const std::string& url) {
         return out + url.substr(rest);
     std::size_t hostStart = rest + 2;
     std::size_t hostEnd = url.find_first_of("/?#", hostStart);
-    std::string host = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos
-                                                                          : hostEnd - hostStart);
+    std::string host = url.substr(
+        hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
     out += "//" + lowered(host);
     if (hostEnd == std::string::npos)
         return out + (host.empty() ? "" : "/");
@@ -117,9 +117,9 @@ struct GtkWebView::Callbacks {
 
 GtkWebView::GtkWebView(WebKitNetworkSession* session, WebKitSettings* settings) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    GObject* object = static_cast<GObject*>(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "network-session", session, "settings", settings,
-        "user-content-manager", content, nullptr));
+    GObject* object = static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
+                                                         session, "settings", settings,
+                                                         "user-content-manager", content, nullptr));
     g_object_unref(content);
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&Callbacks::decidePolicy), this);
@@ -134,10 +134,10 @@ GtkWebView::GtkWebView(WebKitNetworkSession* session, WebKitSettings* settings) 
 GtkWebView::~GtkWebView() {
     g_signal_handlers_disconnect_by_data(view_, this);
     webkit_web_view_stop_loading(view_);
-    if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_))) {
-        (void)parent;
+    // The screen host takes the widget out of its boxes first; a widget
+    // still placed somewhere leaves it here.
+    if (gtk_widget_get_parent(GTK_WIDGET(view_)))
         gtk_widget_unparent(GTK_WIDGET(view_));
-    }
     g_object_unref(view_);
 }
 
@@ -276,8 +276,9 @@ void GtkWebView::evaluateJavaScript(const std::string& script, ScriptCompletion 
 
 void GtkWebView::evaluateUnrecorded(const std::string& script, ScriptCompletion completion) {
     if (!completion) {
-        webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
-                                            nullptr, nullptr, nullptr, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(view_, script.data(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
         return;
     }
     auto* pending = new PendingAnswer{weak_from_this(), std::move(completion)};
@@ -290,9 +291,9 @@ void GtkWebView::setScrollEnabled(bool enabled) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
     webkit_user_content_manager_remove_all_style_sheets(content);
     if (!enabled) {
-        WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
-            kNoScrollStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
-            nullptr, nullptr);
+        WebKitUserStyleSheet* sheet =
+            webkit_user_style_sheet_new(kNoScrollStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                        WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
         webkit_user_content_manager_add_style_sheet(content, sheet);
         webkit_user_style_sheet_unref(sheet);
     }

@@ -220,9 +220,10 @@ class Exchange {
         }
         const double limit = request_.timeoutSeconds;
         const bool timed = std::isfinite(limit) && limit > 0;
+        // Capped at about four months, so the clock arithmetic cannot overflow.
         const auto deadline =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(timed ? limit : 0.0));
+                               std::chrono::duration<double>(timed ? std::min(limit, 1e7) : 0.0));
         for (;;) {
             std::optional<long> hopTimeout;
             if (timed) {

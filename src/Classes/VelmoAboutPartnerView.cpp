@@ -1,0 +1,37 @@
+#include "Classes/VelmoAboutPartnerView.h"
+
+#include "platform/Platform.h"
+#include "platform/ui/NavigationController.h"
+
+namespace velmo {
+
+VelmoAboutPartnerView::VelmoAboutPartnerView(Dictionary config) : config_(std::move(config)) {
+    title = config_["Title"].stringOr("");
+}
+
+void VelmoAboutPartnerView::configureWebView(platform::WebView& webView) {
+    webView.setScrollEnabled(true);
+}
+
+void VelmoAboutPartnerView::viewWillAppear(bool animated) {
+    WebViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+}
+
+void VelmoAboutPartnerView::pop() {
+    backPressed();
+    if (auto navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+void VelmoAboutPartnerView::backButtonClick() {
+    pop();
+}
+
+void VelmoAboutPartnerView::logoClicked() {
+    pop();
+    platform::current().notifications().post(kLogoClickedNotif);
+}
+
+}  // namespace velmo
