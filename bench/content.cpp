@@ -1,7 +1,8 @@
 // The content store on the 100,000-item database: the tag filter of a feed
-// and a two-word search (each side by side with the same SQL run by the
-// sqlite3 shell), the dictionary form of a story with its JSON text, and
-// saving 500 streamed items.
+// and a two-word search, each side by side with the same SQL run by the
+// sqlite3 shell (whose own processor time is reported as "shell_cpu_ms"),
+// the dictionary form of a story with its JSON text, and saving 500
+// streamed items.
 //
 // The configuration database comes from velmo-gen-db (--items 100000
 // --seed 1), built in this build directory or in build/; it is imported
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +38,10 @@ constexpr int kItems = 100000;
 constexpr const char* kFeed = "worldnews";
 constexpr const char* kSearchTerm = "harbor cleanup";
 
-int run(const std::vector<std::string>& arguments, const std::string& standardInput = {}) {
+// Runs the program and waits for it; the child's processor time (user and
+// system, in seconds) is added to childCpu when given.
+int run(const std::vector<std::string>& arguments, const std::string& standardInput = {},
+        double* childCpu = nullptr) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!standardInput.empty())
@@ -52,7 +57,12 @@ int run(const std::vector<std::string>& arguments, const std::string& standardIn
     if (rc != 0)
         return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (childCpu) {
+        *childCpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -165,12 +175,16 @@ void BM_TagFilterOfAFeed(benchmark::State& state) {
 
 void BM_TagFilterSqliteShell(benchmark::State& state) {
     Setup& s = setup();
+    double childCpu = 0;
     for (auto _ : state) {
-        if (run({"sqlite3", "-bail", s.content->path()}, s.tagScript) != 0) {
+        if (run({"sqlite3", "-bail", s.content->path()}, s.tagScript, &childCpu) != 0) {
             state.SkipWithError("sqlite3 shell failed (is it installed?)");
             break;
         }
     }
+    // The shell's own processor time per run (the CPU column shows only ours).
+    state.counters["shell_cpu_ms"] =
+        state.iterations() ? childCpu * 1000 / static_cast<double>(state.iterations()) : 0;
 }
 
 void BM_TwoWordSearch(benchmark::State& state) {
@@ -187,12 +201,16 @@ void BM_TwoWordSearch(benchmark::State& state) {
 
 void BM_TwoWordSearchSqliteShell(benchmark::State& state) {
     Setup& s = setup();
+    double childCpu = 0;
     for (auto _ : state) {
-        if (run({"sqlite3", "-bail", s.content->path()}, s.searchScript) != 0) {
+        if (run({"sqlite3", "-bail", s.content->path()}, s.searchScript, &childCpu) != 0) {
             state.SkipWithError("sqlite3 shell failed (is it installed?)");
             break;
         }
     }
+    // The shell's own processor time per run (the CPU column shows only ours).
+    state.counters["shell_cpu_ms"] =
+        state.iterations() ? childCpu * 1000 / static_cast<double>(state.iterations()) : 0;
 }
 
 void BM_StoryDictionaryFormAndJson(benchmark::State& state) {

@@ -264,6 +264,7 @@ void QenvoAppDelegateBase::applicationWillEnterForeground() {
         updateDBAfterEnteringForeground();
     }
     networkMonitorActive_ = true;
+    platform::current().notifications().post(kApplicationWillEnterForegroundNotification, this);
 }
 
 void QenvoAppDelegateBase::applicationDidBecomeActive() {

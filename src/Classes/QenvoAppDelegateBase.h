@@ -34,6 +34,12 @@ class iTunesConnector;
 // downloaded database has been imported into the content database.
 inline constexpr const char* kDatabaseUpdatedNotif = "kDatabaseUpdatedNotif";
 
+// Posted on the main loop, object the application delegate, at the end of
+// applicationWillEnterForeground, as the phone platform does: screens that
+// may start a pending database update (lists) listen for it.
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+
 // The launch-options key under which a remote-notification payload is held.
 inline constexpr const char* kRemoteNotificationLaunchOptionsKey =
     "UIApplicationLaunchOptionsRemoteNotificationKey";

@@ -29,6 +29,10 @@ public:
     bool isCancelled() const { return cancelled_; }
     bool isExecuting() const { return executing_; }
     bool isFinished() const { return finished_; }
+    // The cancellation flag itself, for work that can be stopped midway
+    // (HttpClient::send takes it to end a transfer once the operation is
+    // cancelled).
+    const std::atomic<bool>& cancellationFlag() const { return cancelled_; }
 
     // Called on the main run loop once main() has returned (also after a
     // cancel). Observers added after the finish are called on the next turn.

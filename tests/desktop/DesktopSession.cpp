@@ -86,17 +86,25 @@ DesktopSession::~DesktopSession() {
 }
 
 bool DesktopSession::startDisplay() {
-    // Xvfb names a free display number on the descriptor it is given.
-    display_ = std::make_unique<ChildProcess>(
-        *findProgram("Xvfb"), std::vector<std::string>{"-displayfd", "1", "-screen", "0",
-                                                       "1280x1100x24", "-nolisten", "tcp"});
-    auto number = display_->started() ? display_->readLine(30s) : std::nullopt;
-    if (!number || number->empty()) {
+    display_ = std::make_unique<VirtualDisplay>();
+    if (!display_->started())
         failure_ = "Xvfb did not start";
-        return false;
-    }
+    return display_->started();
+}
+
+VirtualDisplay::VirtualDisplay() {
+    auto xvfb = findProgram("Xvfb");
+    if (!xvfb)
+        return;
+    // Xvfb names a free display number on the descriptor it is given.
+    server_ = std::make_unique<ChildProcess>(
+        *xvfb, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x1100x24",
+                                        "-nolisten", "tcp"});
+    auto number = server_->started() ? server_->readLine(30s) : std::nullopt;
+    if (!number || number->empty())
+        return;
     setenv("DISPLAY", (":" + *number).c_str(), 1);
-    return true;
+    started_ = true;
 }
 
 bool DesktopSession::startBackend() {

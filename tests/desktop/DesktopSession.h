@@ -21,6 +21,17 @@ namespace velmo::testing {
 // Why the desktop reader cannot run here; none when it can.
 std::optional<std::string> desktopUnavailable();
 
+// An Xvfb display of its own, made the process's DISPLAY while it lives.
+class VirtualDisplay {
+  public:
+    VirtualDisplay();
+    bool started() const { return started_; }
+
+  private:
+    std::unique_ptr<ChildProcess> server_;
+    bool started_ = false;
+};
+
 class DesktopSession {
   public:
     // device: "phone" or "tablet". Check started() before use.
@@ -57,7 +68,7 @@ class DesktopSession {
     bool startBackend();
 
     TempDir directory_{"velmo-desktop"};
-    std::unique_ptr<ChildProcess> display_;
+    std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<ChildProcess> backend_;
     std::unique_ptr<ChildProcess> reader_;
     std::vector<Dictionary> events_;

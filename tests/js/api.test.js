@@ -81,13 +81,17 @@ test('answers reach their own request, decoded', async () => {
   const missing = api.request('CacheCommand.load', { key: 'k' });
   api.queueReady();
   const text = api.request('FormatCommand.formatDate', { time: '1' });
+  api.queueReady();
+  const loose = api.request('CacheCommand.load', { key: 'page' });
 
   const cases = [
     // [request index, payload as the native side sends it]
     [2, null],
     [1, 'true'],
     [0, '%7B%22title%22%3A%22Bridge%20opens%22%2C%22id%22%3A3%7D'],
-    [3, 'Monday%2C%20May%201%2C%202024%20-%209%3A00am']
+    [3, 'Monday%2C%20May%201%2C%202024%20-%209%3A00am'],
+    // Encoded by a page-side encoder, which leaves "." as it is.
+    [4, '%7B%22u%22%3A%22i.jpg%22%7D']
   ];
   for (const [index, payload] of cases) {
     api.clientCallback(requestId(sent[index]), payload);
@@ -96,6 +100,7 @@ test('answers reach their own request, decoded', async () => {
   assert.equal(await saved, true);
   assert.equal(await missing, null);
   assert.equal(await text, 'Monday, May 1, 2024 - 9:00am');
+  assert.deepEqual(await loose, { u: 'i.jpg' });
   assert.equal(api.pendingCount(), 0);
 });
 

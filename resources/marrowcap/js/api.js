@@ -31,8 +31,9 @@
   var ANSWER_TIMEOUT_MS = 30000;
   var NATIVE_BUTTONS = ['Next', 'Previous', 'Larger', 'Smaller'];
 
-  // Only what the native side's safe encoding leaves unescaped.
-  var ENCODED_TEXT = /^[A-Za-z0-9\-_~%]*$/;
+  // Percent-encoded text holds nothing but these (the native side's safe
+  // encoding leaves even fewer); JSON text always holds a quote or a brace.
+  var ENCODED_TEXT = /^[A-Za-z0-9\-_.!~*'()%]*$/;
 
   function decodePayload(payload) {
     if (payload === null || payload === undefined) {

@@ -95,6 +95,9 @@
       if (ticket === state.loads) {
         Render.showStatus(doc, 'This story is no longer available.', true);
       }
+    }).catch(function (error) {
+      console.error(error);
+      Render.showStatus(doc, 'This page could not be shown.', true);
     });
   }
 

@@ -1,0 +1,191 @@
+#include "lists/ZoomList.h"
+
+#include "Classes/Database/ContentItem.h"
+#include "Classes/QenvoAppDelegateBase.h"
+#include "lists/DataSource.h"
+#include "platform/Platform.h"
+#include "viewer/WebViewController.h"
+
+namespace velmo {
+
+namespace {
+
+std::string kindOf(const ContentItem& item) {
+    if (item.isAd())
+        return "ad";
+    if (item.hiBandwidthVideoUrl() && item.loBandwidthVideoUrl())
+        return "video";
+    if (item.isGroup())
+        return "group";
+    return "article";
+}
+
+}  // namespace
+
+ZoomList::ZoomList(std::shared_ptr<DataSource> dataSource) : dataSource_(std::move(dataSource)) {}
+
+ZoomList::~ZoomList() = default;
+
+void ZoomList::setDataSource(std::shared_ptr<DataSource> dataSource) {
+    dataSource_ = std::move(dataSource);
+    if (isViewLoaded()) {
+        observeDataSource();
+        reload(false);
+    }
+}
+
+void ZoomList::viewDidLoad() {
+    observeDataSource();
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    auto& center = platform::current().notifications();
+    foregroundObservation_ = platform::ObserverRegistration(
+        center, center.addObserver(kApplicationWillEnterForegroundNotification, nullptr,
+                                   [weakSelf](const platform::Notification&) {
+                                       auto self =
+                                           std::static_pointer_cast<ZoomList>(weakSelf.lock());
+                                       if (self && self->isVisible())
+                                           self->requestDatabaseUpdate();
+                                   }));
+}
+
+void ZoomList::observeDataSource() {
+    dataSourceObservation_.reset();
+    if (!dataSource_)
+        return;
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    auto& center = platform::current().notifications();
+    const void* sender = static_cast<const DataSource*>(dataSource_.get());
+    dataSourceObservation_ = platform::ObserverRegistration(
+        center, center.addObserver(kDataSourceUpdatedNotif, sender,
+                                   [weakSelf](const platform::Notification&) {
+                                       // Lists change on the main loop only.
+                                       auto& loop = platform::mainLoop();
+                                       auto reloadList = [weakSelf] {
+                                           if (auto self = std::static_pointer_cast<ZoomList>(
+                                                   weakSelf.lock()))
+                                               self->dataSourceUpdated();
+                                       };
+                                       if (loop.isMainThread())
+                                           reloadList();
+                                       else
+                                           loop.post(reloadList);
+                                   }));
+}
+
+void ZoomList::dataSourceUpdated() {
+    reload(true);
+}
+
+void ZoomList::viewWillAppear(bool /*animated*/) {
+    waitToRequestUpdateDB_ = !requestDatabaseUpdate();
+}
+
+void ZoomList::viewDidAppear(bool /*animated*/) {
+    if (waitToRequestUpdateDB_)
+        waitToRequestUpdateDB_ = !requestDatabaseUpdate();
+}
+
+bool ZoomList::requestDatabaseUpdate() {
+    if (!canTriggerDBUpdate)
+        return true;
+    auto navigation = pushingNavigationController();
+    if (navigation && navigation->presentedViewController())
+        return false;
+    if (auto delegate = QenvoAppDelegateBase::shared())
+        delegate->updateDBAfterEnteringForeground();
+    return true;
+}
+
+void ZoomList::reload(bool /*animated*/) {
+    ++reloads_;
+    setNeedsDisplay();
+}
+
+// ---- Rows ----
+
+int ZoomList::numberOfSections() const {
+    if (!dataSource_)
+        return 0;
+    return static_cast<int>(dataSource_->sectionCount().value_or(1));
+}
+
+int ZoomList::numberOfRows(int section) const {
+    return dataSource_ ? static_cast<int>(dataSource_->dataCountForSection(section)) : 0;
+}
+
+ui::RowInfo ZoomList::rowInfo(int section, int row) const {
+    ui::RowInfo info;
+    auto item = dataSource_ ? dataSource_->contentItemAtIndexPath(IndexPath{row, section}) : nullptr;
+    if (!item)
+        return info;
+    info.title = item->title().value_or("");
+    info.subtitle = item->subtitle().value_or("");
+    info.thumbnailURL = item->iconUrl().value_or("");
+    info.digest = item->digest().value_or("");
+    info.isAd = item->isAd();
+    info.kind = kindOf(*item);
+    return info;
+}
+
+void ZoomList::didSelectRow(int section, int row) {
+    if (!dataSource_ || resolvingSelection_)
+        return;
+    // Nothing else is selected while one selection is resolved.
+    resolvingSelection_ = true;
+    resolveSelection(IndexPath{row, section});
+    resolvingSelection_ = false;
+}
+
+void ZoomList::resolveSelection(const IndexPath& indexPath) {
+    auto item = dataSource_->contentItemAtIndexPath(indexPath);
+    // Ad rows are not selectable.
+    if (!item || item->isAd())
+        return;
+
+    if (auto url = dataSource_->jumpURLForSelectedIndexPath(indexPath)) {
+        auto page = std::make_shared<WebViewController>();
+        page->loadURL(*url);
+        openSelected(page, indexPath);
+        return;
+    }
+    if (auto child = dataSource_->dataSourceForSelectedIndexPath(indexPath)) {
+        auto nested = makeNestedList(std::move(child));
+        nested->detailViewController = detailViewController;
+        nested->navigationControllerToUse = navigationControllerToUse;
+        openSelected(nested, indexPath);
+        return;
+    }
+    if (detailViewController &&
+        dataSource_->showIndexPathInDetailViewController(indexPath, *detailViewController)) {
+        if (auto navigation = navigationControllerToUse.lock())
+            navigation->pushViewController(detailViewController, true);
+        return;
+    }
+    if (auto viewer = dataSource_->viewControllerForSelectedIndexPath(indexPath))
+        openSelected(viewer, indexPath);
+}
+
+std::shared_ptr<ZoomList> ZoomList::makeNestedList(std::shared_ptr<DataSource> dataSource) {
+    return std::make_shared<ZoomList>(std::move(dataSource));
+}
+
+std::shared_ptr<ui::NavigationController> ZoomList::pushingNavigationController() const {
+    if (auto navigation = navigationControllerToUse.lock())
+        return navigation;
+    return navigationController();
+}
+
+void ZoomList::openSelected(const std::shared_ptr<ui::ViewController>& screen,
+                            const IndexPath& indexPath) {
+    if (screen->title.empty()) {
+        if (auto text = dataSource_->displayTextForElementAtIndexPath(indexPath))
+            screen->title = *text;
+    }
+    if (auto navigation = pushingNavigationController()) {
+        navigation->pushViewController(screen, true);
+    } else {
+        presentViewController(screen, true);
+    }
+}
+
+}  // namespace velmo

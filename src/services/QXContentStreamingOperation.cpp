@@ -1,0 +1,152 @@
+#include "services/QXContentStreamingOperation.h"
+
+#include "Classes/Database/ContentItem.h"
+#include "Classes/Database/WritableDatabaseManager.h"
+#include "platform/Http.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "qxkernel/Utility/QXFormat.h"
+#include "services/HttpStatusText.h"
+
+namespace velmo {
+
+namespace {
+
+// "12,34" for two entries, "12" for one: the separator follows every entry
+// but the last.
+template <typename Field>
+std::string joinedIds(const std::vector<QXContentStreamingParameter>& parameters, Field field) {
+    std::string text;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const std::string separator = parameters.size() >= 2 && i + 1 < parameters.size() ? "," : "";
+        text += format("%d%@", field(parameters[i]), separator);
+    }
+    return text;
+}
+
+}  // namespace
+
+QXContentStreamingOperation::QXContentStreamingOperation(
+    std::vector<QXContentStreamingParameter> parameters, std::string serviceUrl,
+    std::weak_ptr<WritableDatabaseManager> database)
+    : parameters_(std::move(parameters)),
+      serviceUrl_(std::move(serviceUrl)),
+      database_(std::move(database)) {}
+
+std::optional<ContentItemList> QXContentStreamingOperation::contentItems() const {
+    std::lock_guard lock(mutex_);
+    return contentItems_;
+}
+
+void QXContentStreamingOperation::setContentItems(std::optional<ContentItemList> items) {
+    std::lock_guard lock(mutex_);
+    contentItems_ = std::move(items);
+}
+
+std::string QXContentStreamingOperation::url() const {
+    std::lock_guard lock(mutex_);
+    return url_;
+}
+
+std::string QXContentStreamingOperation::createURL() const {
+    const std::string parents =
+        joinedIds(parameters_, [](const QXContentStreamingParameter& p) { return p.parentId(); });
+    const std::string maxIds =
+        joinedIds(parameters_, [](const QXContentStreamingParameter& p) { return p.maxId; });
+    const std::string sinceIds =
+        joinedIds(parameters_, [](const QXContentStreamingParameter& p) { return p.sinceId; });
+    return format("%@/p/%@/m/%@/s/%@", serviceUrl_, parents, maxIds, sinceIds);
+}
+
+std::optional<std::string> QXContentStreamingOperation::jsonFromURL(const std::string& url) {
+    platform::HttpRequest request;
+    request.url = url;
+    request.ignoreCache = true;
+    request.timeoutSeconds = kTimeoutSeconds;
+    request.maxBodyBytes = kMaxAnswerBytes;
+    // A cancelled operation ends its transfer instead of holding its thread.
+    platform::HttpResult result = platform::current().http().send(request, {}, &cancellationFlag());
+
+    if (!result.ok()) {
+        const platform::HttpError error = result.error.value_or(platform::HttpError{});
+        platform::log(format("Error retrieving data for url = %@\n%@", url,
+                             format("Error Domain=NSURLErrorDomain Code=%d \"%@\"", error.code,
+                                    error.description)));
+        if (error.code == platform::HttpError::NotConnected)
+            noItemsReturned_ = true;
+        return std::nullopt;
+    }
+    const platform::HttpResponse& response = *result.response;
+    if (response.status != 200) {
+        platform::log(format("Response for url = %@\n%d: %@", url, response.status,
+                             localizedStringForStatusCode(response.status)));
+        if (response.status == 404)
+            noItemsReturned_ = true;
+        return std::nullopt;
+    }
+    if (response.body.empty())
+        return std::nullopt;
+    return response.body;
+}
+
+std::optional<Array> QXContentStreamingOperation::contentItemsOfAnswer(std::string_view body) {
+    std::optional<Value> answer = json::parse(body);
+    if (!answer || !answer->isDictionary())
+        return std::nullopt;
+    const Array* items = (*answer)["content_items"].array();
+    if (!items || items->empty())
+        return std::nullopt;
+    return *items;
+}
+
+ContentItemList QXContentStreamingOperation::buildContentItems(
+    const Array& elements, const std::shared_ptr<QXDatabaseManager>& database) {
+    ContentItemList items;
+    items.reserve(elements.size());
+    for (const Value& element : elements) {
+        const Dictionary* form = element.dictionary();
+        if (!form)
+            continue;
+        auto item = ContentItem::initWithDictionary(*form);
+        item->setDatabase(database);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+void QXContentStreamingOperation::main() {
+    const std::string requestUrl = createURL();
+    {
+        std::lock_guard lock(mutex_);
+        url_ = requestUrl;
+    }
+    if (serviceUrl_.empty()) {
+        platform::log("No content streaming address is configured; nothing was requested");
+        return;
+    }
+    std::optional<std::string> body = jsonFromURL(requestUrl);
+    if (!body || isCancelled())
+        return;
+    std::optional<Array> elements = contentItemsOfAnswer(*body);
+    if (!elements)
+        return;
+    std::shared_ptr<WritableDatabaseManager> database = database_.lock();
+    if (!database)
+        return;
+
+    ContentItemList received = buildContentItems(*elements, database);
+    {
+        std::lock_guard lock(mutex_);
+        if (!contentItems_) {
+            contentItems_ = ContentItemList{};
+            contentItems_->reserve(received.size());
+        }
+        contentItems_->insert(contentItems_->end(), received.begin(), received.end());
+    }
+    // Only what this answer brought is written: the seed is in the database.
+    if (!isCancelled() && !received.empty())
+        database->saveContentItems(received);
+}
+
+}  // namespace velmo

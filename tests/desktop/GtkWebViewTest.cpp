@@ -1,0 +1,164 @@
+// The WebKit web view against the contract the application relies on: one
+// report per load, cancelled loads silent, refused navigations leave the
+// page alone, new windows decided like any navigation, script answers.
+// One WebKit view carries every case: starting WebKit is the slow part.
+
+#include <gtest/gtest.h>
+
+#if defined(VELMO_DESKTOP_BACKEND)
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+
+#include "desktop/DesktopSession.h"
+#include "platform/gtk/GtkRunLoop.h"
+#include "platform/gtk/GtkWebView.h"
+
+namespace velmo::platform {
+namespace {
+
+struct Recorder : WebViewDelegate {
+    std::vector<std::string> reports;  // "start", "finish", "fail"
+    std::vector<std::pair<std::string, NavigationType>> asked;
+    std::string refuse;  // addresses containing this are refused
+    bool shouldStartLoad(WebView&, const std::string& url, NavigationType type) override {
+        asked.emplace_back(url, type);
+        return refuse.empty() || url.find(refuse) == std::string::npos;
+    }
+    void didStartLoad(WebView&) override { reports.push_back("start"); }
+    void didFinishLoad(WebView&) override { reports.push_back("finish"); }
+    void didFailLoad(WebView&, const std::string&) override { reports.push_back("fail"); }
+    int count(const std::string& what) const {
+        return static_cast<int>(std::count(reports.begin(), reports.end(), what));
+    }
+};
+
+template <class Done>
+bool turnUntil(GtkRunLoop& loop, Done done, double seconds = 30) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        guint wake = g_timeout_add(
+            50, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
+        loop.iterate(true);
+        if (GSource* source = g_main_context_find_source_by_id(nullptr, wake))
+            g_source_destroy(source);
+    }
+    return true;
+}
+
+std::optional<std::string> answer(GtkRunLoop& loop, WebView& view, const std::string& script) {
+    std::optional<std::string> result;
+    view.evaluateJavaScript(script, [&](const std::string& text) { result = text; });
+    turnUntil(
+        loop, [&] { return result.has_value(); }, 10);
+    return result;
+}
+
+TEST(GtkWebView, KeepsTheWebViewContractWithRealPages) {
+    if (auto why = testing::desktopUnavailable())
+        GTEST_SKIP() << *why;
+    testing::VirtualDisplay display;
+    ASSERT_TRUE(display.started());
+    setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+    ASSERT_TRUE(gtk_init_check());
+    testing::TempDir dir("velmo-webview");
+    std::ofstream(dir.file("a.html")) << "<html><body><h1 id='t'>A</h1></body></html>";
+    std::ofstream(dir.file("b.html")) << "<html><body><h1 id='t'>B</h1></body></html>";
+    std::string a = "file://" + dir.file("a.html"), b = "file://" + dir.file("b.html");
+
+    GtkRunLoop loop;
+    WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
+    WebKitSettings* settings = webkit_settings_new();
+    {
+        auto view = std::make_shared<GtkWebView>(session, settings);
+        GtkWidget* window = gtk_window_new();
+        gtk_window_set_default_size(GTK_WINDOW(window), 320, 480);
+        gtk_window_set_child(GTK_WINDOW(window), view->widget());
+        gtk_window_present(GTK_WINDOW(window));
+        auto recorder = std::make_shared<Recorder>();
+        view->setDelegate(recorder);
+
+        // Undefined, null and a throw read as "", before any page too.
+        EXPECT_EQ(answer(loop, *view, "undefined"), "");
+        EXPECT_EQ(answer(loop, *view, "null"), "");
+        EXPECT_EQ(answer(loop, *view, "throw new Error('x')"), "");
+        EXPECT_EQ(answer(loop, *view, "6 * 7"), "42");
+
+        // A load replaced at once by another: one start and one finish, for
+        // the second; the first reports nothing.
+        view->loadRequest(a);
+        auto generation = view->loadGeneration();
+        view->loadRequest(b);
+        EXPECT_NE(view->loadGeneration(), generation);
+        EXPECT_TRUE(view->isLoading());
+        ASSERT_TRUE(turnUntil(loop, [&] { return recorder->count("finish") == 1; }));
+        turnUntil(
+            loop, [] { return false; }, 0.5);
+        EXPECT_EQ(recorder->reports, (std::vector<std::string>{"start", "finish"}));
+        EXPECT_FALSE(view->isLoading());
+        EXPECT_EQ(answer(loop, *view, "document.getElementById('t').textContent"), "B");
+        EXPECT_EQ(view->currentURL(), b);
+
+        // A refused navigation of the page: asked once, nothing loads.
+        recorder->reports.clear();
+        recorder->asked.clear();
+        recorder->refuse = "a.html";
+        view->evaluateJavaScript("window.location.href = '" + a + "';");
+        ASSERT_TRUE(turnUntil(loop, [&] { return !recorder->asked.empty(); }));
+        turnUntil(
+            loop, [] { return false; }, 0.5);
+        EXPECT_EQ(recorder->asked.front().second, NavigationType::Other);
+        EXPECT_TRUE(recorder->reports.empty());
+        EXPECT_EQ(answer(loop, *view, "document.getElementById('t').textContent"), "B");
+
+        // A link to a new window is decided like a link and loads here.
+        recorder->refuse.clear();
+        recorder->asked.clear();
+        view->evaluateJavaScript(
+            "var l = document.createElement('a'); l.href = '" + a +
+            "'; l.target = '_blank'; document.body.appendChild(l); l.click();");
+        ASSERT_TRUE(turnUntil(loop, [&] { return recorder->count("finish") == 1; }));
+        ASSERT_FALSE(recorder->asked.empty());
+        EXPECT_EQ(recorder->asked.front().second, NavigationType::LinkClicked);
+        EXPECT_EQ(answer(loop, *view, "document.getElementById('t').textContent"), "A");
+
+        // A page that is not there: one failure, no finish, no error page.
+        recorder->reports.clear();
+        view->loadRequest("file://" + dir.file("missing.html"));
+        ASSERT_TRUE(turnUntil(loop, [&] { return recorder->count("fail") == 1; }));
+        turnUntil(
+            loop, [] { return false; }, 0.5);
+        EXPECT_EQ(recorder->reports, (std::vector<std::string>{"start", "fail"}));
+
+        // Stopped at once: nothing more is reported.
+        recorder->reports.clear();
+        view->loadRequest(a);
+        view->stopLoading();
+        EXPECT_FALSE(view->isLoading());
+        turnUntil(
+            loop, [] { return false; }, 1.0);
+        EXPECT_EQ(recorder->count("finish") + recorder->count("fail"), 0);
+
+        // HTML with a base address.
+        recorder->reports.clear();
+        view->loadHTMLString("<p id='t'>text</p>", "file://" + dir.path() + "/");
+        ASSERT_TRUE(turnUntil(loop, [&] { return recorder->count("finish") == 1; }));
+        EXPECT_EQ(answer(loop, *view, "document.getElementById('t').textContent"), "text");
+        EXPECT_EQ(view->currentURL(), "file://" + dir.path() + "/");
+
+        gtk_window_destroy(GTK_WINDOW(window));
+    }
+    g_object_unref(settings);
+    g_object_unref(session);
+}
+
+}  // namespace
+}  // namespace velmo::platform
+
+#endif  // VELMO_DESKTOP_BACKEND
