@@ -1,5 +1,7 @@
 #include "DesktopCommands.h"
 
+#include <gtk/gtk.h>
+
 #include <optional>
 #include <string>
 
@@ -60,9 +62,20 @@ CommandResult screenshot(Runner& runner, DesktopRunnerBackend& backend, const Di
         if (!backend.runUntil([&] { return finished; }, kAnswerWaitSeconds, [] {}))
             error = "the page gave no picture";
     } else {
-        // Let the window draw what the last changes put in it.
+        // Let the window draw what the last changes put in it: one painted
+        // frame after asking for a redraw.
         backend.runUntilIdle([] {});
-        error = platform::saveWindowPicture(backend.desktop().host().window(), *path);
+        GtkWindow* window = backend.desktop().host().window();
+        if (GdkFrameClock* clock =
+                window ? gtk_widget_get_frame_clock(GTK_WIDGET(window)) : nullptr) {
+            bool painted = false;
+            gulong handler = g_signal_connect_swapped(
+                clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+            gtk_widget_queue_draw(GTK_WIDGET(window));
+            backend.runUntil([&] { return painted; }, 2, [] {});
+            g_signal_handler_disconnect(clock, handler);
+        }
+        error = platform::saveWindowPicture(window, *path);
     }
     if (error)
         return CommandResult::fail(*error);

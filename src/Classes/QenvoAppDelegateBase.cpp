@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "Classes/QenvoAppDelegateBase.h"
 
 #include "Classes/Database/WritableDatabaseManager.h"
@@ -261,8 +262,10 @@ void QenvoAppDelegateBase::applicationWillEnterForeground() {
     }
 
     if (loadingViewController_ && loadingViewController_->presentingViewController()) {
+        fprintf(stderr, "DBG calling update\n");
         updateDBAfterEnteringForeground();
     }
+    fprintf(stderr, "DBG needs=%d loading=%d\n", databaseNeedsUpdateAfterEnteringForeground_, loadingViewController_ != nullptr);
     networkMonitorActive_ = true;
     platform::current().notifications().post(kApplicationWillEnterForegroundNotification, this);
 }

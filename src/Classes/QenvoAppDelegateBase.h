@@ -40,6 +40,11 @@ inline constexpr const char* kDatabaseUpdatedNotif = "kDatabaseUpdatedNotif";
 inline constexpr const char* kApplicationWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
 
+// Posted on the main loop, object the application delegate, at the end of
+// applicationDidEnterBackground: story pages hear that the reader left.
+inline constexpr const char* kApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+
 // The launch-options key under which a remote-notification payload is held.
 inline constexpr const char* kRemoteNotificationLaunchOptionsKey =
     "UIApplicationLaunchOptionsRemoteNotificationKey";

@@ -1,22 +1,57 @@
 #pragma once
 
-// The main screen: topics, feeds and the story lists. For now it is an
-// empty screen that the start puts at the bottom of the navigation stack.
+// The main screen: the story list for the current tag filter (the stored
+// "TagFilter"), shown as a child list screen. Topics, feeds, the article bar
+// and the radial menu come later; for now one list shows the rows of the main
+// data source filtered by the stored tags, newest first.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Value.h"
 #include "platform/ui/ViewController.h"
 
 namespace velmo {
 
+class WovenArticleDataSource;
+class ZoomList;
+
 class VelmoViewController : public ui::ViewController {
   public:
+    VelmoViewController();
+    ~VelmoViewController() override;
+
     std::string className() const override { return "VelmoViewController"; }
+
+    // Makes the main data source and list, then puts the list on screen.
+    void viewDidLoad() override;
+    // Appearance is handed to the list on screen.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    std::vector<std::shared_ptr<ui::ViewController>> childScreens() const override;
+
+    // Filters the main data source by the stored "TagFilter" and reloads the
+    // list on screen.
+    void setupCorrectZoomlist();
+    // The stored "TagFilter" (the default filter when none is stored).
+    static std::vector<std::string> storedTagFilter();
+
+    const std::shared_ptr<WovenArticleDataSource>& mainDataSource() const {
+        return mainDataSource_;
+    }
+    const std::shared_ptr<ZoomList>& currentZoomList() const { return currentZoomList_; }
 
     // Breaking news from a push: announce it, or open the story directly.
     virtual void showBreakingNewsAlert() {}
     virtual void showBreakingNewsDetails(const Value& /*alertText*/, Date /*timestamp*/) {}
+
+  private:
+    std::shared_ptr<WovenArticleDataSource> mainDataSource_;
+    std::shared_ptr<ZoomList> currentZoomList_;
 };
 
 }  // namespace velmo

@@ -1,7 +1,7 @@
 #pragma once
 
-// The base of the article pages: places ads on the page through an ad
-// presenter. The page calls handleAds() with its ad section each time its
+// The base of the article pages: a web screen that places ads on the page
+// through an ad presenter. The page calls handleAds() with its ad section each time its
 // content reports an update; the presenter is made on first use and
 // configured with the zones of the device (tablet: premium, then sidecar,
 // then a banner under the page; phone: a banner at the bottom).
@@ -17,10 +17,11 @@
 #include "platform/Device.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "viewer/WebViewController.h"
 
 namespace velmo {
 
-class AdEnabledWebViewController : public ui::ViewController {
+class AdEnabledWebViewController : public WebViewController {
   public:
     AdEnabledWebViewController();
     ~AdEnabledWebViewController() override;

@@ -30,6 +30,18 @@ std::vector<OriginEntry>& origins() {
     return entries;
 }
 
+// Whether the page the web view shows may run the command; checked in place,
+// without copying the origin.
+bool pageMayRun(const platform::WebView& webView, std::string_view commandName) {
+    std::string pageURL = webView.currentURL();
+    std::lock_guard guard(originLock);
+    for (const OriginEntry& entry : origins()) {
+        if (entry.view == &webView && !entry.alive.expired())
+            return entry.origin.allows(pageURL, commandName);
+    }
+    return false;
+}
+
 std::shared_ptr<QXBCommandFactory> registry() {
     QXB::initialize();
     return QXBCommandFactory::instance();
@@ -60,7 +72,7 @@ bool QXBManager::webView(platform::WebView& webView, const std::string& url,
     std::shared_ptr<ui::ViewController> screen = viewController;
 
     std::string_view name = QXBUrl::commandName(url).value_or("");
-    if (!originOf(webView).allows(webView.currentURL(), name)) {
+    if (!pageMayRun(webView, name)) {
         platform::log("Command Not Allowed: " + std::string(name));
     } else if (auto command = registry()->commandFromURL(url, view, screen)) {
         command->execute();

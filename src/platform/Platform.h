@@ -25,7 +25,7 @@
 namespace velmo::platform {
 
 class Platform {
-public:
+  public:
     virtual ~Platform();
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
@@ -63,7 +63,7 @@ public:
     // Installs the platform (not owned); nullptr uninstalls.
     static void install(Platform* platform);
 
-protected:
+  protected:
     Platform() = default;
     // Backends fill these in their constructors.
     std::unique_ptr<RunLoop> runLoop_;
@@ -81,7 +81,11 @@ protected:
 };
 
 // Shorthands for the installed platform.
-inline Platform& current() { return Platform::current(); }
-inline RunLoop& mainLoop() { return Platform::current().runLoop(); }
+inline Platform& current() {
+    return Platform::current();
+}
+inline RunLoop& mainLoop() {
+    return Platform::current().runLoop();
+}
 
 }  // namespace velmo::platform

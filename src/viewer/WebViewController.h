@@ -114,6 +114,9 @@ class WebViewController : public ui::ViewController, public platform::WebViewDel
     virtual void configureWebView(platform::WebView& /*webView*/) {}
     // Loading state changes, for subclasses that show it (spinners).
     virtual void loadingStateChanged() {}
+    // The address to load again when the page must be reloaded, for screens
+    // whose page moves on without a load (the story viewer's previous/next).
+    void setLastURL(std::string url) { lastURL_ = std::move(url); }
 
   private:
     enum class LoadEnd { Finished, Failed };

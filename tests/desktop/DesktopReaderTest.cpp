@@ -139,8 +139,17 @@ TEST_P(DesktopReaderTest, StartsOpensPagesAndAnswersTheBridge) {
     ASSERT_TRUE(isDone(picture)) << reader.transcript();
     EXPECT_EQ(picture.get("of"), Value("page"));
     EXPECT_GT(picture.get("colours").intValue(), 2) << "the page snapshot is blank";
-    auto window = reader.command(
-        {{"do", "screenshot"}, {"of", "window"}, {"path", reader.directory().file("window.png")}});
+    // WebKit hands the window its first frame of the page a little later
+    // than its own snapshot is ready.
+    Dictionary window;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        window = reader.command({{"do", "screenshot"},
+                                 {"of", "window"},
+                                 {"path", reader.directory().file("window.png")}});
+        if (!isDone(window) || window.get("colours").intValue() > 2)
+            break;
+        reader.command({{"do", "advance"}, {"seconds", 0.5}});
+    }
     ASSERT_TRUE(isDone(window)) << reader.transcript();
     EXPECT_GT(window.get("colours").intValue(), 2) << "the window does not show the page";
     EXPECT_EQ(window.get("width"), Value(GetParam() == "tablet" ? 768 : 320));

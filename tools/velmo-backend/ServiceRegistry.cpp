@@ -3,6 +3,7 @@
 #include "ConfigDatabaseService.h"
 #include "MetricsPageService.h"
 #include "PackageService.h"
+#include "StreamingService.h"
 
 namespace velmo::backend {
 
@@ -16,6 +17,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<MetricsPageService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<StreamingService>(context);
         },
     };
 }

@@ -103,7 +103,7 @@
     var headline = layout === 'breaking' && view.title ? view.title : item.title;
     byId(doc, 'headline').textContent = headline || '';
     doc.title = headline ? headline + ' · Velmo' : 'Velmo';
-    setText(byId(doc, 'subtitle'), layout === 'about' ? '' : item.subtitle);
+    setText(byId(doc, 'subtitle'), layout === 'story' || layout === 'video' ? item.subtitle : '');
 
     var showByline = layout !== 'about';
     setText(byId(doc, 'source'), showByline ? item.source : '');

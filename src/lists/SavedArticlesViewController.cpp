@@ -1,0 +1,95 @@
+#include "lists/SavedArticlesViewController.h"
+
+#include "lists/SavedArticleDataSource.h"
+#include "platform/ui/Alert.h"
+#include "qxkernel/Metrics/QXMetrics.h"
+
+namespace velmo {
+
+SavedArticlesViewController::SavedArticlesViewController()
+    : SavedArticlesViewController(SavedArticleDataSource::make()) {}
+
+SavedArticlesViewController::SavedArticlesViewController(
+    std::shared_ptr<SavedArticleDataSource> dataSource)
+    : ZoomList(std::move(dataSource)) {
+    canTriggerDBUpdate = false;
+}
+
+void SavedArticlesViewController::viewWillAppear(bool animated) {
+    ZoomList::viewWillAppear(animated);
+    if (auto navigation = pushingNavigationController())
+        navigation->setNavigationBarHidden(true, animated);
+    reload(false);
+    if (auto metrics = QXMetrics::instance())
+        metrics->recordContentView(kMetricPath);
+}
+
+void SavedArticlesViewController::setEditing(bool editing) {
+    editing_ = editing;
+    backButtonTitle_ = editing ? "Done" : "Back";
+    editButtonTitle_ = editing ? "Delete all" : "Edit";
+    setNeedsDisplay();
+}
+
+void SavedArticlesViewController::editButtonPressed() {
+    if (!editing_) {
+        setEditing(true);
+        return;
+    }
+    if (deleteAllAlert_ && deleteAllAlert_->isVisible())
+        return;
+    deleteAllAlert_ = std::make_shared<ui::Alert>("", kDeleteAllMessage,
+                                                  std::vector<std::string>{"Cancel", "OK"});
+    deleteAllAlert_->cancelButtonIndex = 0;
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    deleteAllAlert_->onDismiss = [weakSelf](int buttonIndex) {
+        auto self = std::static_pointer_cast<SavedArticlesViewController>(weakSelf.lock());
+        if (!self)
+            return;
+        self->deleteAllAlert_.reset();
+        if (buttonIndex == 1)
+            self->deleteAllConfirmed();
+    };
+    deleteAllAlert_->show();
+}
+
+void SavedArticlesViewController::deleteAllConfirmed() {
+    setEditing(false);
+    if (auto saved = std::dynamic_pointer_cast<SavedArticleDataSource>(dataSource()))
+        saved->removeAllContentItems();
+    reload(true);
+    backButtonPressed();
+}
+
+void SavedArticlesViewController::backButtonPressed() {
+    if (editing_) {
+        setEditing(false);
+        reload(true);
+        return;
+    }
+    auto navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1) {
+        navigation->popViewController(true);
+    } else if (navigation) {
+        navigation->dismissViewController(true);
+    } else {
+        dismissViewController(true);
+    }
+}
+
+void SavedArticlesViewController::commitDeletionOfRow(int row) {
+    if (!canEditRow(row))
+        return;
+    if (auto saved = std::dynamic_pointer_cast<SavedArticleDataSource>(dataSource()))
+        saved->removeContentItemAtIndex(static_cast<std::size_t>(row));
+    reload(true);
+}
+
+void SavedArticlesViewController::clickedOnRevealedButton(int row, int button) {
+    // The save and share menus come with the sharing screens; until then
+    // their buttons do nothing.
+    if (button == kOpenButton)
+        didSelectRow(0, row);
+}
+
+}  // namespace velmo

@@ -1,0 +1,27 @@
+#pragma once
+
+// Buttons a screen offers the reader besides its page or list (bar buttons,
+// a previous/next control), by name, so that a backend can draw them and
+// automation can press them. A screen that has some also derives from this.
+
+#include <string>
+#include <vector>
+
+namespace velmo::ui {
+
+struct ButtonInfo {
+    std::string name;
+    bool enabled = true;
+};
+
+class ButtonContent {
+  public:
+    virtual ~ButtonContent() = default;
+    // The buttons on screen now, in reading order.
+    virtual std::vector<ButtonInfo> buttons() const = 0;
+    // Presses the named button; false when there is no such button on
+    // screen or it is disabled.
+    virtual bool pressButton(const std::string& name) = 0;
+};
+
+}  // namespace velmo::ui

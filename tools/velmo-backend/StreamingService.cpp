@@ -1,0 +1,197 @@
+#include "StreamingService.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+#include "RequestLog.h"
+
+namespace velmo::backend {
+namespace {
+
+constexpr const char* kGarbage = "{\"content_items\": [{\"id\": 1, this is not JSON";
+
+std::optional<bool> parseFlag(const std::string& text) {
+    if (text == "1" || text == "true" || text == "yes" || text == "on" || text.empty())
+        return true;
+    if (text == "0" || text == "false" || text == "no" || text == "off")
+        return false;
+    return std::nullopt;
+}
+
+template <typename Number>
+std::optional<Number> parseNumber(std::string_view text) {
+    Number value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "12,34" → {12, 34}; none when an entry is not a number.
+std::optional<std::vector<std::int64_t>> parseIds(const std::string& text) {
+    std::vector<std::int64_t> ids;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        auto id = parseNumber<std::int64_t>(std::string_view(text).substr(start, comma - start));
+        if (!id)
+            return std::nullopt;
+        ids.push_back(*id);
+        start = comma + 1;
+    }
+    return ids;
+}
+
+}  // namespace
+
+StreamingService::StreamingService(const ServiceContext& context) : context_(context) {
+    settings_.database = (std::filesystem::path(context.bundleDirectory) / "Velmo.db").string();
+    initial_ = settings_;
+}
+
+std::string StreamingService::summary() const {
+    return "the content streaming service: GET /stream/p/<parents>/m/<max ids>/s/<since ids> "
+           "(children of each parent from Velmo.db, newest first, as {\"content_items\": [...]})";
+}
+
+std::vector<SwitchInfo> StreamingService::switches() const {
+    auto all = FaultSwitches::switches();
+    all.push_back({"fresh", true, "fresh=N       N newer items per parent now"});
+    all.push_back(
+        {"interval", true, "interval=S    one more newer item per parent every S seconds (0: none)"});
+    all.push_back({"page", true, "page=N        at most N items per parent (default 30)"});
+    all.push_back({"empty", false, "empty=1       answer an empty \"content_items\""});
+    all.push_back({"db", true, "db=PATH       read this content database instead of Velmo.db"});
+    return all;
+}
+
+void StreamingService::mount(httplib::Server& server) {
+    server.Get(kPathPattern, [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, response);
+    });
+}
+
+std::optional<std::string> StreamingService::applySwitch(const std::string& key,
+                                                         const std::string& value) {
+    if (key == "fresh" || key == "page") {
+        auto count = parseNumber<int>(value);
+        if (!count || *count < 0 || (key == "page" && *count == 0))
+            return key + " wants a count";
+        std::lock_guard lock(mutex_);
+        (key == "fresh" ? settings_.fresh : settings_.page) = *count;
+        return std::nullopt;
+    }
+    if (key == "interval") {
+        auto seconds = parseNumber<double>(value);
+        if (!seconds || *seconds < 0)
+            return std::string("interval wants a number of seconds");
+        std::lock_guard lock(mutex_);
+        settings_.interval = *seconds;
+        return std::nullopt;
+    }
+    if (key == "empty") {
+        auto on = parseFlag(value);
+        if (!on)
+            return std::string("empty wants 1 or 0");
+        std::lock_guard lock(mutex_);
+        settings_.empty = *on;
+        return std::nullopt;
+    }
+    if (key == "db") {
+        if (value.empty())
+            return std::string("db wants a path");
+        std::lock_guard lock(mutex_);
+        settings_.database = value;
+        return std::nullopt;
+    }
+    auto result = faults_.apply(key, value);
+    if (!result)
+        return "unknown switch \"" + key + "\" for stream";
+    if (!result->empty())
+        return result;
+    return std::nullopt;
+}
+
+void StreamingService::keepAsInitial() {
+    faults_.keepAsInitial();
+    std::lock_guard lock(mutex_);
+    initial_ = settings_;
+}
+
+void StreamingService::reset() {
+    faults_.reset();
+    content_.forget();
+    std::lock_guard lock(mutex_);
+    settings_ = initial_;
+    started_ = std::chrono::steady_clock::now();
+}
+
+nlohmann::json StreamingService::describe() const {
+    auto out = faults_.describe();
+    Settings now = settings();
+    out["fresh"] = now.fresh;
+    out["interval"] = now.interval;
+    out["page"] = now.page;
+    out["empty"] = now.empty;
+    out["db"] = now.database;
+    out["due"] = freshCount(now);
+    out["paths"] = {"/stream/p/<parents>/m/<max ids>/s/<since ids>"};
+    return out;
+}
+
+StreamingService::Settings StreamingService::settings() const {
+    std::lock_guard lock(mutex_);
+    return settings_;
+}
+
+int StreamingService::freshCount(const Settings& settings) const {
+    double elapsed = 0;
+    {
+        std::lock_guard lock(mutex_);
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    }
+    int byTime = settings.interval > 0 ? static_cast<int>(std::floor(elapsed / settings.interval))
+                                       : 0;
+    return settings.fresh + std::min(byTime, 1000);
+}
+
+void StreamingService::serve(const httplib::Request& request, httplib::Response& response) {
+    FaultPlan plan = faults_.take();
+    Settings now = settings();
+    std::string body;
+    if (plan.garbage) {
+        body = kGarbage;
+    } else if (!plan.status) {
+        auto parents = parseIds(request.matches[1]);
+        auto maxIds = parseIds(request.matches[2]);
+        auto sinceIds = parseIds(request.matches[3]);
+        if (!parents || !maxIds || !sinceIds || parents->size() != maxIds->size() ||
+            parents->size() != sinceIds->size()) {
+            response.status = 400;
+            response.set_header(kNoteHeader, "bad id lists");
+            response.set_content("the id lists must be numbers, one per parent\n", "text/plain");
+            return;
+        }
+        nlohmann::json items = nlohmann::json::array();
+        if (!now.empty) {
+            std::vector<StreamQuery> queries;
+            for (std::size_t i = 0; i < parents->size(); ++i)
+                queries.push_back({(*parents)[i], (*maxIds)[i], (*sinceIds)[i]});
+            auto found = content_.itemsFor(now.database, queries, freshCount(now), now.page);
+            if (!found) {
+                response.status = 404;
+                response.set_header(kNoteHeader, "no content database at " + now.database);
+                response.set_content("no content database\n", "text/plain");
+                return;
+            }
+            items = std::move(*found);
+        }
+        body = nlohmann::json{{"content_items", std::move(items)}}.dump();
+    }
+    respond(plan, request, std::move(body), "application/json", response, context_);
+}
+
+}  // namespace velmo::backend
