@@ -26,6 +26,7 @@ CommandTable makeCommandTable() {
     addScreenCommands(table);
     addStateCommands(table);
     addAdCommands(table);
+    addItemCommands(table);
     return table;
 }
 

@@ -50,6 +50,7 @@ void addClockCommands(CommandTable& table);  // advance, idle
 void addScreenCommands(CommandTable& table);  // alert, tap-row, page, back
 void addStateCommands(CommandTable& table);   // state
 void addAdCommands(CommandTable& table);      // ad, ad-close
+void addItemCommands(CommandTable& table);    // item (saved and read status of a story)
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

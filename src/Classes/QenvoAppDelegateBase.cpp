@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "Classes/QenvoAppDelegateBase.h"
 
 #include "Classes/Database/WritableDatabaseManager.h"
@@ -262,10 +261,8 @@ void QenvoAppDelegateBase::applicationWillEnterForeground() {
     }
 
     if (loadingViewController_ && loadingViewController_->presentingViewController()) {
-        fprintf(stderr, "DBG calling update\n");
         updateDBAfterEnteringForeground();
     }
-    fprintf(stderr, "DBG needs=%d loading=%d\n", databaseNeedsUpdateAfterEnteringForeground_, loadingViewController_ != nullptr);
     networkMonitorActive_ = true;
     platform::current().notifications().post(kApplicationWillEnterForegroundNotification, this);
 }

@@ -1,6 +1,7 @@
 #include "Classes/VelmoAboutPartnerView.h"
 
 #include "platform/Platform.h"
+#include "platform/WebView.h"
 #include "platform/ui/NavigationController.h"
 
 namespace velmo {
@@ -10,11 +11,13 @@ VelmoAboutPartnerView::VelmoAboutPartnerView(Dictionary config) : config_(std::m
 }
 
 void VelmoAboutPartnerView::configureWebView(platform::WebView& webView) {
+    MWAboutPage::configureWebView(webView);
+    // Unlike the plain about page, this one scrolls.
     webView.setScrollEnabled(true);
 }
 
 void VelmoAboutPartnerView::viewWillAppear(bool animated) {
-    WebViewController::viewWillAppear(animated);
+    MWAboutPage::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
 }
@@ -32,6 +35,14 @@ void VelmoAboutPartnerView::backButtonClick() {
 void VelmoAboutPartnerView::logoClicked() {
     pop();
     platform::current().notifications().post(kLogoClickedNotif);
+}
+
+bool VelmoAboutPartnerView::pressButton(const std::string& name) {
+    if (name == "logo") {
+        logoClicked();
+        return true;
+    }
+    return MWAboutPage::pressButton(name);
 }
 
 }  // namespace velmo

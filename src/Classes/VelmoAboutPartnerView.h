@@ -3,21 +3,17 @@
 // The application's about page: no navigation bar, a page that scrolls and
 // is opaque; back pops the screen, and the logo pops it and posts
 // "kLogoClickedNotif".
-//
-// It shows the about page's content item through the story template like
-// every about page; until that screen exists it derives straight from the
-// web screen and keeps the configuration section it is made with.
 
 #include <string>
 
 #include "platform/Value.h"
-#include "viewer/WebViewController.h"
+#include "viewer/MWAboutPage.h"
 
 namespace velmo {
 
 inline constexpr const char* kLogoClickedNotif = "kLogoClickedNotif";
 
-class VelmoAboutPartnerView : public WebViewController {
+class VelmoAboutPartnerView : public MWAboutPage {
   public:
     static constexpr const char* kClassName = "VelmoAboutPartnerView";
 
@@ -30,8 +26,10 @@ class VelmoAboutPartnerView : public WebViewController {
     bool isOpaque() const { return true; }
 
     void viewWillAppear(bool animated) override;
-    void backButtonClick();
+    void backButtonClick() override;
+    // Pops the screen (not to the root) and tells the application.
     void logoClicked();
+    bool pressButton(const std::string& name) override;
 
   protected:
     void configureWebView(platform::WebView& webView) override;

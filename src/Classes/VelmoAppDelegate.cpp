@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "sharing/InstapaperUserDefaults.h"
+#include "viewer/ArticleViewerFactory.h"
 
 namespace velmo {
 
@@ -63,6 +64,8 @@ bool VelmoAppDelegate::applicationDidFinishLaunching(const Dictionary& launchOpt
     // The screens that generic parts create by class name are registered
     // with those parts as they are built.
     navigationController_ = std::make_shared<QXNavigationController>();
+    // The lists open their stories in the application's story viewer.
+    installArticleViewerFactory();
 
     bool answer = QenvoAppDelegateBase::applicationDidFinishLaunching(launchOptions);
 

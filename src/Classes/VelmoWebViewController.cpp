@@ -21,4 +21,11 @@ void VelmoWebViewController::backButtonClick() {
         dismissViewController(true);
 }
 
+bool VelmoWebViewController::pressButton(const std::string& name) {
+    if (name != "back")
+        return false;
+    backButtonClick();
+    return true;
+}
+
 }  // namespace velmo

@@ -187,7 +187,9 @@ std::shared_ptr<ContentItem> DataSource::getContainerContentItemWithKey(
 }
 
 std::shared_ptr<ContentItem> DataSource::contentItemForUniqueKey(std::string_view key) {
-    for (const auto& item : *getAllContentItems()) {
+    // The snapshot is held for the loop: a subclass may hand out a fresh one.
+    const Rows rows = getAllContentItems();
+    for (const auto& item : *rows) {
         if (item && item->appUniqueKey() && *item->appUniqueKey() == key)
             return item;
     }
@@ -299,7 +301,8 @@ void DataSource::viewerDidPressNextButton(ArticleViewer& viewer) {
 
 std::vector<std::string> DataSource::generateMWSwipeList() {
     std::vector<std::string> digests;
-    for (const auto& item : *getAllContentItems()) {
+    const Rows rows = getAllContentItems();
+    for (const auto& item : *rows) {
         if (item && !item->isAd() && item->digest())
             digests.push_back(*item->digest());
     }

@@ -18,7 +18,7 @@ void NavigableWebViewController::setChrome(const Chrome& chrome) {
 
 bool NavigableWebViewController::shouldStartLoad(platform::WebView& webView, const std::string& url,
                                                  platform::NavigationType type) {
-    bool allowed = WebViewController::shouldStartLoad(webView, url, type);
+    bool allowed = AdEnabledWebViewController::shouldStartLoad(webView, url, type);
     if (allowed && type != platform::NavigationType::Other) {
         Chrome chrome = chrome_;
         chrome.spinnerVisible = true;
@@ -28,13 +28,13 @@ bool NavigableWebViewController::shouldStartLoad(platform::WebView& webView, con
 }
 
 void NavigableWebViewController::didFinishLoad(platform::WebView& webView) {
-    WebViewController::didFinishLoad(webView);
+    AdEnabledWebViewController::didFinishLoad(webView);
     loadEnded();
 }
 
 void NavigableWebViewController::didFailLoad(platform::WebView& webView,
                                              const std::string& errorDescription) {
-    WebViewController::didFailLoad(webView, errorDescription);
+    AdEnabledWebViewController::didFailLoad(webView, errorDescription);
     loadEnded();
 }
 
@@ -86,7 +86,7 @@ void NavigableWebViewController::done() {
 }
 
 void NavigableWebViewController::viewWillAppear(bool animated) {
-    WebViewController::viewWillAppear(animated);
+    AdEnabledWebViewController::viewWillAppear(animated);
     Chrome chrome = chrome_;
     auto navigation = navigationController();
     shownIn_ = navigation;
@@ -106,11 +106,37 @@ void NavigableWebViewController::viewWillAppear(bool animated) {
 }
 
 void NavigableWebViewController::viewWillDisappear(bool animated) {
-    WebViewController::viewWillDisappear(animated);
+    AdEnabledWebViewController::viewWillDisappear(animated);
     auto navigation = shownIn_.lock();
     if (navigation && hidBarOnAppearance_)
         navigation->setNavigationBarHidden(true, animated && !supressNavigationAnimation);
     hidBarOnAppearance_ = false;
+}
+
+std::vector<ui::ButtonInfo> NavigableWebViewController::buttons() const {
+    return {{"done", true},
+            {"back", chrome_.backEnabled},
+            {"forward", chrome_.forwardEnabled},
+            {"refresh", true}};
+}
+
+bool NavigableWebViewController::pressButton(const std::string& name) {
+    for (const ui::ButtonInfo& button : buttons()) {
+        if (button.name != name)
+            continue;
+        if (!button.enabled)
+            return false;
+        if (name == "done")
+            done();
+        else if (name == "back")
+            goBack();
+        else if (name == "forward")
+            goForward();
+        else
+            refresh();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace velmo

@@ -4,13 +4,14 @@
 // and a small spinner while a page loads. Inside a navigation stack "Done"
 // and the spinner sit in the navigation bar (shown while this screen is);
 // presented on its own it adds a 44-point toolbar above the page instead.
-// What the bars hold is kept as state for the backend to draw. Main run
-// loop only.
+// What the bars hold is kept as state for the backend to draw. It shows no
+// ads of its own (nothing asks it for one). Main run loop only.
 
 #include <memory>
 #include <string>
 
-#include "viewer/WebViewController.h"
+#include "ads/AdEnabledWebViewController.h"
+#include "platform/ui/ButtonContent.h"
 
 namespace velmo {
 
@@ -18,7 +19,7 @@ namespace ui {
 class NavigationController;
 }
 
-class NavigableWebViewController : public WebViewController {
+class NavigableWebViewController : public AdEnabledWebViewController, public ui::ButtonContent {
   public:
     static constexpr const char* kClassName = "NavigableWebViewController";
     static constexpr double kTopToolbarHeight = 44;
@@ -64,6 +65,10 @@ class NavigableWebViewController : public WebViewController {
 
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+
+    // "done", "back", "forward" and "refresh", for backends and automation.
+    std::vector<ui::ButtonInfo> buttons() const override;
+    bool pressButton(const std::string& name) override;
 
   private:
     void loadEnded();

@@ -157,8 +157,11 @@ TEST_F(LaunchAdTest, AForegroundRefreshResetsAdCountsAndAsksForALaunchAdAgain) {
     delegate->applicationDidEnterBackground();
     delegate->applicationWillEnterForeground();
     delegate->applicationDidBecomeActive();
-    ASSERT_TRUE(delegate->databaseNeedsUpdateAfterEnteringForeground());
-    delegate->updateDBAfterEnteringForeground();
+    // The visible main list asks for the update as soon as the application
+    // is back; ask here only when it has not happened yet.
+    if (delegate->databaseNeedsUpdateAfterEnteringForeground())
+        delegate->updateDBAfterEnteringForeground();
+    EXPECT_FALSE(delegate->databaseNeedsUpdateAfterEnteringForeground());
 
     EXPECT_EQ(AdCounter::instance().adCountForZone("article_premium", "politics"), 0);
     EXPECT_EQ(ads().requestLog().size(), 2u);

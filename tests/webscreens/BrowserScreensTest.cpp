@@ -48,6 +48,7 @@ TEST_F(WebScreenTest, SpinnerAndArrowsFollowTheLoads) {
     push(browser);
     EXPECT_FALSE(browser->chrome().backEnabled);
     EXPECT_FALSE(browser->chrome().forwardEnabled);
+    EXPECT_FALSE(browser->pressButton("back"));
 
     browser->loadURL(kPage);
     auto view = viewOf(*browser);
@@ -70,8 +71,13 @@ TEST_F(WebScreenTest, SpinnerAndArrowsFollowTheLoads) {
     EXPECT_TRUE(browser->chrome().forwardEnabled);
     EXPECT_EQ(view->currentURL(), kPage);
 
+    ASSERT_TRUE(browser->pressButton("forward"));
+    EXPECT_EQ(view->loads().back().url, "https://pages.example/2.html");
+    view->finishLoad();
+
     browser->refresh();
     EXPECT_EQ(view->loads().back().type, NavigationType::Reload);
+    EXPECT_EQ(view->loads().back().url, "https://pages.example/2.html");
     EXPECT_TRUE(browser->isLoading());
 }
 

@@ -1,6 +1,8 @@
 #include "WebScreenFixture.h"
 
 #include "bridge/QXBManager.h"
+#include "viewer/MWHtmlPackage.h"
+#include "viewer/MWViewController.h"
 
 namespace velmo::testing {
 
@@ -8,7 +10,7 @@ int CountingCommand::runs = 0;
 
 void WebScreenTest::SetUp() {
     HeadlessTest::SetUp();
-    QXBManager::resetForTesting();
+    resetProcessState();
     QXBManager::registerCommand<CountingCommand>();
     CountingCommand::runs = 0;
     navigation = std::make_shared<ui::NavigationController>();
@@ -20,8 +22,14 @@ void WebScreenTest::SetUp() {
 
 void WebScreenTest::TearDown() {
     navigation.reset();
-    QXBManager::resetForTesting();
+    resetProcessState();
     HeadlessTest::TearDown();
+}
+
+void WebScreenTest::resetProcessState() {
+    MWViewController::resetForTesting();
+    MWHtmlPackage::resetForTesting();
+    QXBManager::resetForTesting();
 }
 
 void WebScreenTest::push(const std::shared_ptr<ui::ViewController>& screen) {

@@ -52,6 +52,8 @@ class WebScreenTest : public HeadlessTest {
         return screen;
     }
     void prepare(WebViewController& screen);
+    // The bridge, the template package and the viewer's registrations.
+    static void resetProcessState();
 
     std::shared_ptr<ui::NavigationController> navigation;
 };

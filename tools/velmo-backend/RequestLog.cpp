@@ -4,6 +4,27 @@
 
 namespace velmo::backend {
 
+namespace {
+
+// Request values arrive decoded; a line break in one must not start a forged
+// log line, so control characters are written as escapes.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void RequestLog::line(std::string_view text) {
     std::lock_guard lock(mutex_);
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -23,7 +44,7 @@ void RequestLog::request(const httplib::Request& request, const httplib::Respons
     text += " -> " + std::to_string(response.status);
     if (response.has_header(kNoteHeader))
         text += " (" + response.get_header_value(kNoteHeader) + ")";
-    line(text);
+    line(printable(text));
 }
 
 }  // namespace velmo::backend

@@ -7,8 +7,8 @@
 // connection on the main thread; the file is in write-ahead-log mode, so
 // they keep seeing the previous rows while a write runs.
 //
-// Saving streamed content items (saveContentItems) is added with the
-// content item model; it writes through queue() in one deferred transaction.
+// Saving streamed content items lives with the content item model
+// (WritableDatabaseManagerSave.cpp); it writes through queue() too.
 
 #include <memory>
 #include <string>
@@ -46,13 +46,6 @@ class WritableDatabaseManager : public QXDatabaseManager {
 
     // The content database has no configuration row.
     bool isValid() override { return isContentItemsValid(); }
-
-    // Hook for saving streamed items, built with the content item model:
-    //   bool saveContentItems(const std::vector<std::shared_ptr<ContentItem>>& items);
-    // It runs on queue() in one deferred transaction (queue().inTransaction(
-    // SQLTransactionKind::Deferred, ...)), writes each item's detail row and
-    // item row as named parameters (QXSQLUtility builds the rows), logs
-    // "Insert failed: %@" and rolls back after the first failing item.
 
     // Creates (when needed) the file of that name in the documents directory
     // (or at that path), checks that it is a database, switches it to

@@ -1,0 +1,25 @@
+#pragma once
+
+// The breaking-news page: the story screen with the ad area
+// "breakingnews", no ads, no saving and no font changes; its share menu is
+// the breaking-news one and records nothing.
+
+#include <memory>
+#include <string>
+
+#include "viewer/VelmoMarrowcapViewer.h"
+
+namespace velmo {
+
+class VelmoBreakingNewsMarrowcapViewer : public VelmoMarrowcapViewer {
+  public:
+    static constexpr const char* kAdAreaName = "breakingnews";
+
+    VelmoBreakingNewsMarrowcapViewer();
+
+    std::string className() const override { return "VelmoBreakingNewsMarrowcapViewer"; }
+
+    void shareAction(std::shared_ptr<ContentItem> item) override;
+};
+
+}  // namespace velmo

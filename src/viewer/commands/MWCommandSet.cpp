@@ -1,0 +1,35 @@
+#include "viewer/commands/MWCommandSet.h"
+
+#include "viewer/commands/CacheCommands.h"
+#include "viewer/commands/DataCommands.h"
+#include "viewer/commands/FormatCommandFormatDate.h"
+#include "viewer/commands/NativeUICommands.h"
+#include "viewer/commands/SavedItemCommands.h"
+
+namespace velmo {
+
+MWCommandSet::MWCommandSet() {
+    add<CacheCommandHasKey>();
+    add<CacheCommandLoad>();
+    add<CacheCommandRemove>();
+    add<CacheCommandSave>();
+    add<DataCommandGetItem>();
+    add<DataCommandGetItemByAppUniqueKey>();
+    add<DataCommandGetItemByDigest>();
+    add<DataCommandGetItemsByTag>();
+    add<DataCommandGetRootItem>();
+    add<FormatCommandFormatDate>();
+    add<NativeUICommandBack>();
+    add<NativeUICommandMetric>();
+    add<NativeUICommandNavigateTo>();
+    add<NativeUICommandSave>();
+    add<NativeUICommandShare>();
+    add<NativeUICommandShareWithDetails>();
+    add<NativeUICommandViewUpdated>();
+    add<SavedItemCommandGetSavedItems>();
+    add<SavedItemCommandRemoveSavedItem>();
+    add<SavedItemCommandSaveItem>();
+    add<SavedItemCommandIsSavedItem>();
+}
+
+}  // namespace velmo

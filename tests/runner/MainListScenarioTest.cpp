@@ -1,0 +1,138 @@
+// The main list through the headless runner: after the start its rows (the
+// stored tag filter's stories) are on screen, and a later download that
+// brings other stories changes them while the list stays up.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "RunnerHarness.h"
+#include "platform/Json.h"
+
+namespace velmo::testing {
+namespace {
+
+constexpr const char* kReimportedTitle = "Harbor Ferry Returns After Storm Repairs";
+
+// A copy of the bundle's database with one more top story, newer than all.
+bool writeNewerDatabase(const std::string& path) {
+    std::filesystem::copy_file(std::string(VELMO_BUNDLE_DIR) + "/Velmo.db", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK;
+    const std::string insert =
+        "insert into content_items (id, parent_fk, component_name, title, tags, digest, "
+        "pub_date, display_order) values (9000, 100, 'detail', '" +
+        std::string(kReimportedTitle) +
+        "', '|topics|topstories|articles|', 'reimported-9000', 1900000000, 0)";
+    ok = ok && sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// One runner session fed command by command.
+class RunnerSession {
+  public:
+    explicit RunnerSession(const std::vector<std::string>& arguments)
+        : process_(binPath("velmo-headless"), arguments) {}
+    ~RunnerSession() {
+        process_.write("{\"do\":\"quit\"}\n");
+        process_.closeInput();
+        std::vector<std::string> rest;
+        process_.readToEnd(rest, kProcessTimeout);
+    }
+
+    // Sends the command and answers every event up to its "done" (or
+    // "error"); the last event is that one.
+    std::vector<Dictionary> send(const std::string& command) {
+        const std::string id = std::to_string(++next_);
+        std::string line = command;
+        line.insert(line.size() - 1, ",\"id\":\"" + id + "\"");
+        process_.write(line + "\n");
+        std::vector<Dictionary> events;
+        const auto deadline = std::chrono::steady_clock::now() + kProcessTimeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto next = process_.readLine(std::chrono::seconds(5));
+            if (!next)
+                continue;
+            transcript_ += *next + "\n";
+            auto parsed = json::parse(*next);
+            if (!parsed || !parsed->isDictionary())
+                continue;
+            events.push_back(*parsed->dictionary());
+            const auto& event = events.back();
+            const std::string name = event.get("event").stringOr("");
+            if ((name == "done" || name == "error") && event.get("id").stringOr("") == id)
+                return events;
+        }
+        ADD_FAILURE() << "no answer to " << command << "\n" << transcript_;
+        return events;
+    }
+    Dictionary state() {
+        for (const auto& event : send("{\"do\":\"state\"}")) {
+            if (event.get("event").stringOr("") == "state")
+                return event;
+        }
+        return {};
+    }
+    // The first-use screens (help, colour theme) lie over the main screen
+    // after a start; the reader closes them.
+    void closeFirstUseScreens() {
+        for (int i = 0; i < 3 && state().get("front").stringOr("") != "VelmoViewController"; ++i)
+            send("{\"do\":\"back\"}");
+    }
+    // The rows of the "state" event.
+    std::vector<std::string> rowTitles() {
+        std::vector<std::string> titles;
+        const Dictionary current = state();
+        if (const Array* rows = current.get("rows").array()) {
+            for (const auto& row : *rows)
+                titles.push_back(row["title"].stringOr(""));
+        }
+        return titles;
+    }
+    const std::string& transcript() const { return transcript_; }
+
+  private:
+    ChildProcess process_;
+    int next_ = 0;
+    std::string transcript_;
+};
+
+TEST(MainListScenarioTest, RowsShowAfterTheStartAndFollowAReimport) {
+    SampleBackend backend;
+    ASSERT_TRUE(backend.running());
+    TempDirectory data;
+    const std::string newer = data.path() + "/Newer.db";
+    ASSERT_TRUE(writeNewerDatabase(newer));
+
+    RunnerSession runner({"--data-dir", data.path() + "/app", "--bundle", VELMO_BUNDLE_DIR,
+                          "--backend", backend.url()});
+    runner.send("{\"do\":\"launch\"}");
+    runner.send("{\"do\":\"advance\",\"seconds\":5}");
+    runner.closeFirstUseScreens();
+    auto before = runner.rowTitles();
+    ASSERT_FALSE(before.empty()) << runner.transcript();
+    EXPECT_EQ(std::find(before.begin(), before.end(), kReimportedTitle), before.end());
+
+    // The next download brings the newer database; an hour later the reader
+    // comes back to the application.
+    httplib::Client control("127.0.0.1", backend.port());
+    auto switched = control.Post(("/_control/config?file=" + newer).c_str());
+    ASSERT_TRUE(switched && switched->status == 200);
+    runner.send("{\"do\":\"advance\",\"seconds\":3700}");
+    runner.send("{\"do\":\"background\"}");
+    runner.send("{\"do\":\"foreground\"}");
+    runner.send("{\"do\":\"advance\",\"seconds\":5}");
+    runner.closeFirstUseScreens();
+
+    auto after = runner.rowTitles();
+    ASSERT_FALSE(after.empty()) << runner.transcript();
+    EXPECT_EQ(after.front(), kReimportedTitle) << runner.transcript();
+    EXPECT_EQ(after.size(), before.size() + 1);
+}
+
+}  // namespace
+}  // namespace velmo::testing
