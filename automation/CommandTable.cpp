@@ -27,6 +27,7 @@ CommandTable makeCommandTable() {
     addStateCommands(table);
     addAdCommands(table);
     addItemCommands(table);
+    addViewerCommands(table);
     return table;
 }
 

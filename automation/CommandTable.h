@@ -51,6 +51,7 @@ void addScreenCommands(CommandTable& table);  // alert, tap-row, page, back
 void addStateCommands(CommandTable& table);   // state
 void addAdCommands(CommandTable& table);      // ad, ad-close
 void addItemCommands(CommandTable& table);    // item (saved and read status of a story)
+void addViewerCommands(CommandTable& table);  // button, script-answer
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

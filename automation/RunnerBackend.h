@@ -51,6 +51,14 @@ class RunnerBackend {
     // would, so the application's should-start callback decides. Answers
     // whether the navigation was allowed; none when that could not be told.
     virtual std::optional<bool> navigatePage(platform::WebView& view, const std::string& url) = 0;
+
+    // From now on the view answers the script (that exact text) with the
+    // value, standing in for the page's own script. False where pages run
+    // their scripts themselves.
+    virtual bool setScriptAnswer(platform::WebView& /*view*/, const std::string& /*script*/,
+                                 const std::string& /*value*/) {
+        return false;
+    }
 };
 
 }  // namespace velmo::runner

@@ -3,6 +3,7 @@
 #include "Classes/VelmoAppDelegate.h"
 #include "Runner.h"
 #include "ads/QenvoAdView.h"
+#include "platform/ui/ButtonContent.h"
 
 namespace velmo::runner {
 namespace {
@@ -84,6 +85,26 @@ Value app(Runner& runner) {
                       {"notificationsSuspended", delegate->notificationsSuspended()}};
 }
 
+// The buttons of the screen the reader sees (or of its first child screen
+// that has some); null when it has none.
+Value buttons(Runner& runner) {
+    auto screen = runner.screens().frontScreen();
+    if (!screen)
+        return {};
+    auto* content = dynamic_cast<ui::ButtonContent*>(screen.get());
+    for (const auto& child : screen->childScreens()) {
+        if (content)
+            break;
+        content = dynamic_cast<ui::ButtonContent*>(child.get());
+    }
+    if (!content)
+        return {};
+    Array out;
+    for (const auto& button : content->buttons())
+        out.emplace_back(Dictionary{{"name", button.name}, {"enabled", button.enabled}});
+    return Value(std::move(out));
+}
+
 // The launch ad while the start has one: whether it is on screen.
 Value launchAd(Runner& runner) {
     const auto& delegate = runner.app();
@@ -100,6 +121,7 @@ std::vector<StateField> stateFields() {
         {"now", now},     {"stack", stack}, {"presented", presented},
         {"front", front}, {"alert", alert}, {"rows", rows},
         {"page", page},   {"app", app},     {"launchAd", launchAd},
+        {"buttons", buttons},
     };
 }
 

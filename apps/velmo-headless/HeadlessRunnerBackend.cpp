@@ -93,4 +93,13 @@ std::optional<bool> HeadlessRunnerBackend::navigatePage(platform::WebView& view,
     return headless->navigate(url);
 }
 
+bool HeadlessRunnerBackend::setScriptAnswer(platform::WebView& view, const std::string& script,
+                                            const std::string& value) {
+    auto* headless = dynamic_cast<platform::HeadlessWebView*>(&view);
+    if (!headless)
+        return false;
+    headless->answerScript(script, value);
+    return true;
+}
+
 }  // namespace velmo::runner

@@ -47,11 +47,11 @@ void DataSource::init() {
     std::weak_ptr<DataSource> weakSelf = weak_from_this();
     auto& center = platform::current().notifications();
     databaseUpdatedObservation_ = platform::ObserverRegistration(
-        center,
-        center.addObserver(kDatabaseUpdatedNotif, nullptr, [weakSelf](const platform::Notification&) {
-            if (auto self = weakSelf.lock())
-                self->databaseUpdated();
-        }));
+        center, center.addObserver(kDatabaseUpdatedNotif, nullptr,
+                                   [weakSelf](const platform::Notification&) {
+                                       if (auto self = weakSelf.lock())
+                                           self->databaseUpdated();
+                                   }));
 
     std::lock_guard guard(lock_);
     database_ = std::move(applicationDatabase);
@@ -132,8 +132,8 @@ DataSource::Rows DataSource::buildRowsLocked() {
         std::optional<ContentItemList> below;
         if (rootContentItem_)
             below = getAllContentItemsBelow(rootContentItem_);
-        allContentItems_ = below ? std::make_shared<const ContentItemList>(std::move(*below))
-                                 : emptyRows();
+        allContentItems_ =
+            below ? std::make_shared<const ContentItemList>(std::move(*below)) : emptyRows();
     }
     return allContentItems_;
 }

@@ -21,7 +21,8 @@ class SavedArticlesViewController : public ZoomList {
   public:
     static constexpr const char* kSectionName = "Saved articles";
     static constexpr const char* kMetricPath = "/SavedArticles";
-    static constexpr const char* kDeleteAllMessage = "Are you sure you want to\ndelete all articles?";
+    static constexpr const char* kDeleteAllMessage =
+        "Are you sure you want to\ndelete all articles?";
 
     // Revealed row buttons.
     enum RevealedButton { kShareButton = 1, kSaveButton = 2, kOpenButton = 3 };

@@ -56,20 +56,19 @@ void ZoomList::observeDataSource() {
     auto& center = platform::current().notifications();
     const void* sender = static_cast<const DataSource*>(dataSource_.get());
     dataSourceObservation_ = platform::ObserverRegistration(
-        center, center.addObserver(kDataSourceUpdatedNotif, sender,
-                                   [weakSelf](const platform::Notification&) {
-                                       // Lists change on the main loop only.
-                                       auto& loop = platform::mainLoop();
-                                       auto reloadList = [weakSelf] {
-                                           if (auto self = std::static_pointer_cast<ZoomList>(
-                                                   weakSelf.lock()))
-                                               self->dataSourceUpdated();
-                                       };
-                                       if (loop.isMainThread())
-                                           reloadList();
-                                       else
-                                           loop.post(reloadList);
-                                   }));
+        center, center.addObserver(
+                    kDataSourceUpdatedNotif, sender, [weakSelf](const platform::Notification&) {
+                        // Lists change on the main loop only.
+                        auto& loop = platform::mainLoop();
+                        auto reloadList = [weakSelf] {
+                            if (auto self = std::static_pointer_cast<ZoomList>(weakSelf.lock()))
+                                self->dataSourceUpdated();
+                        };
+                        if (loop.isMainThread())
+                            reloadList();
+                        else
+                            loop.post(reloadList);
+                    }));
 }
 
 void ZoomList::dataSourceUpdated() {
@@ -115,7 +114,8 @@ int ZoomList::numberOfRows(int section) const {
 
 ui::RowInfo ZoomList::rowInfo(int section, int row) const {
     ui::RowInfo info;
-    auto item = dataSource_ ? dataSource_->contentItemAtIndexPath(IndexPath{row, section}) : nullptr;
+    auto item =
+        dataSource_ ? dataSource_->contentItemAtIndexPath(IndexPath{row, section}) : nullptr;
     if (!item)
         return info;
     info.title = item->title().value_or("");

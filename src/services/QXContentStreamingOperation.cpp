@@ -19,7 +19,8 @@ template <typename Field>
 std::string joinedIds(const std::vector<QXContentStreamingParameter>& parameters, Field field) {
     std::string text;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const std::string separator = parameters.size() >= 2 && i + 1 < parameters.size() ? "," : "";
+        const std::string separator =
+            parameters.size() >= 2 && i + 1 < parameters.size() ? "," : "";
         text += format("%d%@", field(parameters[i]), separator);
     }
     return text;
@@ -70,9 +71,9 @@ std::optional<std::string> QXContentStreamingOperation::jsonFromURL(const std::s
 
     if (!result.ok()) {
         const platform::HttpError error = result.error.value_or(platform::HttpError{});
-        platform::log(format("Error retrieving data for url = %@\n%@", url,
-                             format("Error Domain=NSURLErrorDomain Code=%d \"%@\"", error.code,
-                                    error.description)));
+        platform::log(format(
+            "Error retrieving data for url = %@\n%@", url,
+            format("Error Domain=NSURLErrorDomain Code=%d \"%@\"", error.code, error.description)));
         if (error.code == platform::HttpError::NotConnected)
             noItemsReturned_ = true;
         return std::nullopt;

@@ -116,11 +116,15 @@ std::shared_ptr<ContentItemViewerDelegate> ContentItemViewer::viewerDelegate() c
 }
 
 void ContentItemViewer::setPreviousEnabled(bool enabled) {
+    if (previousEnabled_ == enabled)
+        return;
     previousEnabled_ = enabled;
     setNeedsDisplay();
 }
 
 void ContentItemViewer::setNextEnabled(bool enabled) {
+    if (nextEnabled_ == enabled)
+        return;
     nextEnabled_ = enabled;
     setNeedsDisplay();
 }

@@ -118,14 +118,12 @@ void MWViewController::observeDataSource() {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     auto& center = platform::current().notifications();
     dataSourceObservation_ = platform::ObserverRegistration(
-        center, center.addObserver(kDataSourceUpdatedNotif,
-                                   static_cast<const DataSource*>(dataSource_.get()),
-                                   [weak](const platform::Notification&) {
-                                       if (auto screen =
-                                               std::dynamic_pointer_cast<MWViewController>(
-                                                   weak.lock()))
-                                           screen->dataSourceUpdated();
-                                   }));
+        center, center.addObserver(
+                    kDataSourceUpdatedNotif, static_cast<const DataSource*>(dataSource_.get()),
+                    [weak](const platform::Notification&) {
+                        if (auto screen = std::dynamic_pointer_cast<MWViewController>(weak.lock()))
+                            screen->dataSourceUpdated();
+                    }));
 }
 
 std::shared_ptr<ui::NavigationController> MWViewController::pushingNavigationController() const {
@@ -196,8 +194,9 @@ bool MWViewController::navigateTo(const Dictionary& parameters) {
 std::shared_ptr<MWViewController> MWViewController::newViewControllerForContentItem(
     const std::shared_ptr<ContentItem>& /*item*/, const Dictionary& /*parameters*/) {
     // A page can ask for this, so it is a logged failure rather than a crash.
-    platform::log("Unimplemented Method: Must override "
-                  "MWViewController:newViewControllerForContentItem:andParams");
+    platform::log(
+        "Unimplemented Method: Must override "
+        "MWViewController:newViewControllerForContentItem:andParams");
     return nullptr;
 }
 
@@ -261,8 +260,7 @@ std::shared_ptr<ContentItem> MWViewController::retrieveFromArchive(std::string_v
     return nullptr;
 }
 
-std::shared_ptr<ContentItem> MWViewController::archiveAwareGetContentItem(
-    std::string_view digest) {
+std::shared_ptr<ContentItem> MWViewController::archiveAwareGetContentItem(std::string_view digest) {
     auto saved = retrieveFromArchive(digest);
     auto source = dataSource();
     auto listed = source ? source->contentItemForDigest(digest) : nullptr;

@@ -90,8 +90,12 @@ void VelmoMarrowcapViewer::viewUpdated(const Dictionary& report) {
     const auto fontMax = report.get("fontMax").intValue();
     const auto fontMin = report.get("fontMin").intValue();
     const auto fontSize = report.get("fontSize").intValue();
-    largerFontEnabled_ = fontSize < fontMax;
-    smallerFontEnabled_ = fontMin < fontSize;
+    const bool larger = fontSize < fontMax;
+    const bool smaller = fontMin < fontSize;
+    if (larger == largerFontEnabled_ && smaller == smallerFontEnabled_)
+        return;
+    largerFontEnabled_ = larger;
+    smallerFontEnabled_ = smaller;
     setNeedsDisplay();
 }
 

@@ -16,8 +16,7 @@ using Refresh = ListTest;
 TEST_F(Refresh, KeyedListIsFoundAgainByItsKeyAndShowsItsNewChildren) {
     UpdateCounter updates(notifications());
     auto source = DataSource::create<WovenArticleDataSource>(db(), itemWithKey("topstories"));
-    EXPECT_EQ(titlesOf(source->getAllContentItems()),
-              (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(titlesOf(source->getAllContentItems()), (std::vector<std::string>{"C", "B", "A"}));
 
     importAndAnnounce(secondContent());
 

@@ -107,8 +107,7 @@ TEST_F(ViewerWalk, WithoutAStoredRowPreviousAndNextDoNothing) {
 
 TEST_F(ViewerWalk, SwipeListHoldsTheStoriesOnlyInRowOrder) {
     auto source = sourceWithRows({"A", "ad", "B", "ad"});
-    EXPECT_EQ(source->generateMWSwipeList(),
-              (std::vector<std::string>{"digest-A", "digest-B"}));
+    EXPECT_EQ(source->generateMWSwipeList(), (std::vector<std::string>{"digest-A", "digest-B"}));
 }
 
 TEST_F(ViewerWalk, MultiSectionWalksStayInsideTheirSection) {

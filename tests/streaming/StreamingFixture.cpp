@@ -43,16 +43,16 @@ void StreamingTest::SetUp() {
     ASSERT_TRUE(importRows({root, topstories, story}));
 
     server_ = std::make_unique<LocalServer>([this](httplib::Server& server) {
-        server.Get(R"(/stream/p/.*)", [this](const httplib::Request& request,
-                                            httplib::Response& response) {
-            std::unique_lock lock(mutex_);
-            paths_.push_back(request.path);
-            changed_.notify_all();
-            // Held requests wait for release(), at most 20 seconds.
-            changed_.wait_for(lock, std::chrono::seconds(20), [this] { return !hold_; });
-            response.status = status_;
-            response.set_content(body_, "application/json");
-        });
+        server.Get(R"(/stream/p/.*)",
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       std::unique_lock lock(mutex_);
+                       paths_.push_back(request.path);
+                       changed_.notify_all();
+                       // Held requests wait for release(), at most 20 seconds.
+                       changed_.wait_for(lock, std::chrono::seconds(20), [this] { return !hold_; });
+                       response.status = status_;
+                       response.set_content(body_, "application/json");
+                   });
     });
     auto config = std::make_shared<Dictionary>();
     config->set("ServiceURL", Value(server_->url("/stream")));

@@ -41,9 +41,12 @@ TEST_F(StreamingTest, EachKindOfAnswerGivesItsItemsAndFlag) {
         {"not an object", 200, "[{\"id\": 5001}]", {}, false, ""},
         {"no content_items", 200, "{\"items\": []}", {}, false, ""},
         {"empty content_items", 200, "{\"content_items\": []}", {}, false, ""},
-        {"elements of the wrong type", 200,
+        {"elements of the wrong type",
+         200,
          "{\"content_items\": [1, \"x\", {\"id\": 5003, \"parent_id\": 100, \"title\": \"T\"}]}",
-         {5003}, false, ""},
+         {5003},
+         false,
+         ""},
         {"empty body", 200, "", {}, false, ""},
     };
     for (const auto& each : cases) {
@@ -60,8 +63,7 @@ TEST_F(StreamingTest, EachKindOfAnswerGivesItsItemsAndFlag) {
         if (each.logged.empty()) {
             EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
         } else {
-            EXPECT_TRUE(log.contains("Response for url = " + operation->url() + "\n" +
-                                     each.logged))
+            EXPECT_TRUE(log.contains("Response for url = " + operation->url() + "\n" + each.logged))
                 << ::testing::PrintToString(log.lines());
         }
         EXPECT_EQ(count("select count(*) from content_items where id >= 5000"),

@@ -35,7 +35,8 @@ TEST(StreamingURL, ListsOneEntryPerParentInRequestOrder) {
         {"older items of a feed nothing is known of",
          {{item(9), 0, QXContentStreamingHelper::kNoMinimum - 1}},
          "http://svc/stream/p/9/m/2147483646/s/0"},
-        {"three parents", {{item(1), 1, 2}, {item(3), 4, 5}, {item(6), 7, 8}},
+        {"three parents",
+         {{item(1), 1, 2}, {item(3), 4, 5}, {item(6), 7, 8}},
          "http://svc/stream/p/1,3,6/m/2,5,8/s/1,4,7"},
     };
     for (const auto& each : cases) {
@@ -94,9 +95,9 @@ TEST(StreamingNewRows, MarksTheRowsAMergeAdded) {
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        EXPECT_EQ(QXContentStreamingUtilities::indexesOfInsertedItemsInOriginal(each.prior,
-                                                                                each.merged),
-                  each.expected);
+        EXPECT_EQ(
+            QXContentStreamingUtilities::indexesOfInsertedItemsInOriginal(each.prior, each.merged),
+            each.expected);
     }
 }
 

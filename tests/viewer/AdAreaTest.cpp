@@ -37,7 +37,8 @@ TEST_F(ViewerTest, WalksUpTheParentsStopAtACycle) {
         "insert into content_items (id, parent_fk, component_name, title) values "
         "(7001, 7001, 'detail', 'Own parent'), (7002, 7003, 'detail', 'A'), "
         "(7003, 7002, 'list', 'B')"));
-    ASSERT_TRUE(db()->executeUpdate("update content_items set app_unique_key = 'b' where id = 7003"));
+    ASSERT_TRUE(
+        db()->executeUpdate("update content_items set app_unique_key = 'b' where id = 7003"));
     EXPECT_EQ(ancestryOf(item(7001)).size(), 1u);
     EXPECT_EQ(ancestryOf(item(7002)).size(), 2u);
 

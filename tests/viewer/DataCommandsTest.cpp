@@ -41,17 +41,20 @@ TEST_F(ViewerTest, ItemByDigestAnswersTheListedStoryMarkedSavedOrTheSavedCopy) {
     EXPECT_EQ(listed.payload["saved_item"], Value(true));
     EXPECT_EQ(listed.payload["html_fragment"], Value("<p>Story 2</p>"));
 
-    auto notSaved = decode(answer(*viewer, "zz://DataCommand.getItemByDigest?requestId=4&digest=d3"));
+    auto notSaved =
+        decode(answer(*viewer, "zz://DataCommand.getItemByDigest?requestId=4&digest=d3"));
     EXPECT_EQ(notSaved.payload["saved_item"], Value(false));
 
-    auto savedOnly = decode(answer(*viewer, "zz://DataCommand.getItemByDigest?requestId=5&digest=d9"));
+    auto savedOnly =
+        decode(answer(*viewer, "zz://DataCommand.getItemByDigest?requestId=5&digest=d9"));
     EXPECT_FALSE(savedOnly.failure);
     EXPECT_EQ(savedOnly.payload["title"], Value("Only saved"));
     EXPECT_EQ(savedOnly.payload["id"], Value(-1));
 
     // Not encoded, as every failure: the whole answer as the page gets it.
     EXPECT_EQ(answer(*viewer, "zz://DataCommand.getItemByDigest?requestId=6&digest=nope"),
-              "Api.clientErrorCallback( '6', '{\"message\":\"Couldn\\'t find content item\",\"code\":1}' );");
+              "Api.clientErrorCallback( '6', '{\"message\":\"Couldn\\'t find content "
+              "item\",\"code\":1}' );");
 }
 
 TEST_F(ViewerTest, SuccessAnswersAreSafeEncoded) {
@@ -65,13 +68,14 @@ TEST_F(ViewerTest, SuccessAnswersAreSafeEncoded) {
               std::string::npos)
         << payload;
     auto terse = decode(script).payload;
-    EXPECT_FALSE(terse.dictionary()->contains("subtitle") || terse.dictionary()->contains("saved_item"));
+    EXPECT_FALSE(terse.dictionary()->contains("subtitle") ||
+                 terse.dictionary()->contains("saved_item"));
 }
 
 TEST_F(ViewerTest, ItemReadsByIdKeyAndRootWithChildrenWindows) {
     auto viewer = openStory("d1");
-    auto feed = decode(answer(*viewer,
-                              "zz://DataCommand.getItemByAppUniqueName?requestId=1&key=world&limit=2&offset=1"));
+    auto feed = decode(answer(
+        *viewer, "zz://DataCommand.getItemByAppUniqueName?requestId=1&key=world&limit=2&offset=1"));
     EXPECT_EQ(feed.payload["id"], Value(kFeedId));
     ASSERT_EQ(feed.payload["children"].size(), 2u);
 
@@ -95,14 +99,16 @@ TEST_F(ViewerTest, ItemsByTagFiltersOnTheCleanedTagInTimeOrderUpToTheLimit) {
         {"tag=%25world%7C", {"Story 5", "Story 4", "Story 3", "Story 2", "Story 1"}},
         {"tag=world&limit=3", {"Story 5", "Story 4", "Story 3"}},
         {"tag=world&limit=2&offset=1", {"Story 4", "Story 3"}},
-        {"tag=world&sort_field=title&sort_order=asc", {"Story 1", "Story 2", "Story 3", "Story 4", "Story 5"}},
+        {"tag=world&sort_field=title&sort_order=asc",
+         {"Story 1", "Story 2", "Story 3", "Story 4", "Story 5"}},
         {"tag=world&sort_field=TIME&sort_order=Asc&limit=2", {"Story 1", "Story 2"}},
         {"tag=sports", {"Story 5"}},
         {"tag=nothing", {}},
         {"", {}},
     };
     for (const auto& c : cases) {
-        auto reply = decode(answer(*viewer, "zz://DataCommand.getItemsByTag?requestId=1&" + c.query));
+        auto reply =
+            decode(answer(*viewer, "zz://DataCommand.getItemsByTag?requestId=1&" + c.query));
         EXPECT_FALSE(reply.failure) << c.query;
         EXPECT_TRUE(reply.payload.isArray()) << c.query;
         EXPECT_EQ(titlesOf(reply.payload), c.titles) << c.query;
@@ -117,17 +123,21 @@ TEST_F(ViewerTest, ItemsByTagKeepsHostileArgumentsOutOfTheSql) {
     const std::pair<std::string, Titles> cases[] = {
         {"sort_field=pub_date%3B%20DROP%20TABLE%20content_items%3B--", newestFirst},
         {"sort_field=title%20asc%2C%20(SELECT%201)", newestFirst},
-        {"sort_field=title&sort_order=DESC%3B%20DELETE%20FROM%20content_items", {"Story 5", "Story 4", "Story 3", "Story 2", "Story 1"}},
-        {"sort_field=nosuchcolumn&sort_order=asc", {"Story 1", "Story 2", "Story 3", "Story 4", "Story 5"}},
+        {"sort_field=title&sort_order=DESC%3B%20DELETE%20FROM%20content_items",
+         {"Story 5", "Story 4", "Story 3", "Story 2", "Story 1"}},
+        {"sort_field=nosuchcolumn&sort_order=asc",
+         {"Story 1", "Story 2", "Story 3", "Story 4", "Story 5"}},
         {"sort_order=sideways", newestFirst},
     };
     for (const auto& [query, titles] : cases) {
-        auto reply = decode(answer(*viewer, "zz://DataCommand.getItemsByTag?requestId=1&tag=world&" + query));
+        auto reply = decode(
+            answer(*viewer, "zz://DataCommand.getItemsByTag?requestId=1&tag=world&" + query));
         EXPECT_EQ(titlesOf(reply.payload), titles) << query;
     }
     // A tag that tries to close the pattern or the statement matches nothing.
     for (const std::string tag : {"world%27%20OR%201%3D1%20--", "%25", "x%22)%20OR%20(1%3D1"}) {
-        auto reply = decode(answer(*viewer, "zz://DataCommand.getItemsByTag?requestId=2&tag=" + tag));
+        auto reply =
+            decode(answer(*viewer, "zz://DataCommand.getItemsByTag?requestId=2&tag=" + tag));
         EXPECT_EQ(titlesOf(reply.payload), Titles{}) << tag;
     }
     // Everything is still there.
@@ -145,9 +155,11 @@ TEST_F(ViewerTest, DataCommandsOutsideAStoryScreenFindNothing) {
     push(plain);
     plain->loadURL("file://" VELMO_SOURCE_DIR "/resources/marrowcap/index.html");
     finishLoad(*plain);
-    EXPECT_TRUE(decode(answer(*plain, "zz://DataCommand.getItemByDigest?requestId=1&digest=d1")).failure);
-    EXPECT_EQ(decode(answer(*plain, "zz://DataCommand.getItemsByTag?requestId=2&tag=world")).payload,
-              Value(Array{}));
+    EXPECT_TRUE(
+        decode(answer(*plain, "zz://DataCommand.getItemByDigest?requestId=1&digest=d1")).failure);
+    EXPECT_EQ(
+        decode(answer(*plain, "zz://DataCommand.getItemsByTag?requestId=2&tag=world")).payload,
+        Value(Array{}));
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST_F(ViewerTest, FormatDateAnswersTheArticleDateWithLowerCaseAmPm) {
         {"time=1797194400", "Sunday, Dec 13, 2026 - 8:40pm"},
         {"time=1797156000", "Sunday, Dec 13, 2026 - 10:00am"},
         // A page's script date: 24-hour time, offset, zone name in brackets.
-        {"date=Sun%20Dec%2013%202026%2020%3A40%3A00%20GMT%2B0000%20(Coordinated%20Universal%20Time)",
+        {"date=Sun%20Dec%2013%202026%2020%3A40%3A00%20GMT%2B0000%20(Coordinated%20Universal%"
+         "20Time)",
          "Sunday, Dec 13, 2026 - 8:40pm"},
         {"date=Sun%20Dec%2013%202026%2012%3A30%3A00%20GMT%2B0100%20(CET)",
          "Sunday, Dec 13, 2026 - 11:30am"},
@@ -28,7 +29,8 @@ TEST_F(ViewerTest, FormatDateAnswersTheArticleDateWithLowerCaseAmPm) {
         {"date=yesterday", ""},
     };
     for (const auto& c : cases) {
-        auto reply = decode(answer(*viewer, "zz://FormatCommand.formatDate?requestId=9&" + c.query));
+        auto reply =
+            decode(answer(*viewer, "zz://FormatCommand.formatDate?requestId=9&" + c.query));
         if (c.text.empty()) {
             EXPECT_TRUE(reply.failure) << c.query;
             EXPECT_EQ(reply.payload["message"], Value("No date passed")) << c.query;

@@ -31,7 +31,8 @@ TEST_F(ViewerTest, MailLinksFillTheComposerWhateverTheCaseOfTheirKeys) {
          {{}, {}, {"hidden@x.example"}, "Caps", "x=y"}},
         // Pieces that are not key=value count for nothing; a value with a
         // raw "=" is not one either.
-        {"mailto:a@x.example?subject&body=a=b&to=b@x.example", {{"a@x.example", "b@x.example"}, {}, {}, "", ""}},
+        {"mailto:a@x.example?subject&body=a=b&to=b@x.example",
+         {{"a@x.example", "b@x.example"}, {}, {}, "", ""}},
     };
     auto viewer = openStory("d1");
     for (const auto& c : cases) {
@@ -64,8 +65,8 @@ TEST_F(ViewerTest, MailLinksFillTheComposerWhateverTheCaseOfTheirKeys) {
 TEST_F(ViewerTest, MailLinkWithTwoQuestionMarksShowsNothing) {
     auto viewer = openStory("d1");
     // Also a script setting the location (not a tapped link) counts.
-    EXPECT_FALSE(page(*viewer)->navigate("mailto:a@x.example?subject=a?b",
-                                         platform::NavigationType::Other));
+    EXPECT_FALSE(
+        page(*viewer)->navigate("mailto:a@x.example?subject=a?b", platform::NavigationType::Other));
     runUntilIdle();
     EXPECT_FALSE(viewer->presentedViewController());
     EXPECT_FALSE(parseMailtoLink("mailto:a?b?c"));
@@ -83,15 +84,18 @@ TEST_F(ViewerTest, ActionLinksOpenMenusOrKeepTheFontSizeAndNeverNavigate) {
     EXPECT_FALSE(menus[0].sectionName);
     EXPECT_EQ(menus[0].metricsBasePath, "/detail/Save");
 
-    EXPECT_FALSE(view->navigate(base + "?a=1&zzext=share#top", platform::NavigationType::LinkClicked));
+    EXPECT_FALSE(
+        view->navigate(base + "?a=1&zzext=share#top", platform::NavigationType::LinkClicked));
     ASSERT_EQ(menus.size(), 2u);
     EXPECT_EQ(menus[1].menuClass, "ShareActionSheetController");
     EXPECT_EQ(menus[1].sectionName, std::optional<std::string>("Article"));
-    EXPECT_EQ(menus[1].buttonTitles, (Strings{"Share by Email", "Post to Twitter", "Post to Facebook"}));
+    EXPECT_EQ(menus[1].buttonTitles,
+              (Strings{"Share by Email", "Post to Twitter", "Post to Facebook"}));
 
     // The font links: the page's size is read back and kept.
     view->answerScript("lastFontSize()", std::string("20"));
-    EXPECT_FALSE(view->navigate(base + "?zzext=increase_font", platform::NavigationType::LinkClicked));
+    EXPECT_FALSE(
+        view->navigate(base + "?zzext=increase_font", platform::NavigationType::LinkClicked));
     runUntilIdle();
     EXPECT_EQ(preferences().integerForKey("SavedFontSize"), 20);
 

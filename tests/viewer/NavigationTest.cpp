@@ -42,8 +42,8 @@ TEST_F(ViewerTest, NavigateToWithoutHistoryReloadsThisScreenAndWithHistoryPushes
         auto before = navigation->viewControllers().size();
         request(*viewer, "zz://NativeUICommand.navigateTo?requestId=5&" + query);
         ASSERT_EQ(navigation->viewControllers().size(), before + 1) << query;
-        auto pushed = std::dynamic_pointer_cast<VelmoMarrowcapViewer>(
-            navigation->topViewController());
+        auto pushed =
+            std::dynamic_pointer_cast<VelmoMarrowcapViewer>(navigation->topViewController());
         ASSERT_TRUE(pushed);
         EXPECT_NE(pushed, viewer);
         EXPECT_EQ(digestOf(*pushed), query.substr(7, 2));
@@ -59,9 +59,10 @@ TEST_F(ViewerTest, NavigateToWithoutHistoryReloadsThisScreenAndWithHistoryPushes
 TEST_F(ViewerTest, NavigateToNothingOrToAnUnknownStoryChangesNothing) {
     auto viewer = openStory("d1");
     const std::size_t stack = navigation->viewControllers().size();
-    for (const std::string url : {"zz://NativeUICommand.navigateTo",
-                                  "zz://NativeUICommand.navigateTo?requestId=1&digest=nope",
-                                  "zz://NativeUICommand.navigateTo?requestId=1&digest=nope&history=NO"}) {
+    for (const std::string url :
+         {"zz://NativeUICommand.navigateTo",
+          "zz://NativeUICommand.navigateTo?requestId=1&digest=nope",
+          "zz://NativeUICommand.navigateTo?requestId=1&digest=nope&history=NO"}) {
         request(*viewer, url);
         EXPECT_EQ(navigation->viewControllers().size(), stack) << url;
         EXPECT_EQ(page(*viewer)->loads().size(), 1u) << url;
@@ -86,7 +87,8 @@ TEST_F(ViewerTest, PageReportEnablesDirectionsAndNextMovesWithoutReloading) {
     // Next: the page is told, not reloaded; the parameters follow.
     viewer->swipeLeft();
     runUntilIdle();
-    EXPECT_EQ(page(*viewer)->scripts(), std::vector<std::string>{"Api.fireNativeButton( 'Next' );"});
+    EXPECT_EQ(page(*viewer)->scripts(),
+              std::vector<std::string>{"Api.fireNativeButton( 'Next' );"});
     EXPECT_TRUE(page(*viewer)->loads().empty());
     EXPECT_EQ(digestOf(*viewer), "d3");
     EXPECT_EQ(viewer->navigateToParameters().get("digest"), Value("d3"));
@@ -155,7 +157,8 @@ TEST_F(ViewerTest, PageReportRecordsTheContentViewMarksTheStoryReadAndAsksForAnA
     ASSERT_TRUE(readyMetricsPage());
     auto viewer = openStory("d1", {"d1", "d2"});
     request(*viewer,
-            "zz://NativeUICommand.viewUpdated?requestId=2&next=d2&metric=%2F%40section%40%2Fstory%2Fd1");
+            "zz://"
+            "NativeUICommand.viewUpdated?requestId=2&next=d2&metric=%2F%40section%40%2Fstory%2Fd1");
     // The ad area is the highest section above the story with a key.
     EXPECT_EQ(recordedPaths(), std::vector<std::string>{"/topics/story/d1"});
     EXPECT_TRUE(ReadStatusManager::isReadForDigest("d1"));
@@ -164,12 +167,14 @@ TEST_F(ViewerTest, PageReportRecordsTheContentViewMarksTheStoryReadAndAsksForAnA
     EXPECT_EQ(viewer->adPresenter()->section, "topics");
 
     // A font change reports settings only: nothing is recorded again.
-    request(*viewer, "zz://NativeUICommand.viewUpdated?requestId=3&settingsUpdated=true&"
-                     "fontSize=18&fontMin=14&fontMax=26&metric=%2Fx");
+    request(*viewer,
+            "zz://NativeUICommand.viewUpdated?requestId=3&settingsUpdated=true&"
+            "fontSize=18&fontMin=14&fontMax=26&metric=%2Fx");
     EXPECT_EQ(recordedPaths().size(), 1u);
     EXPECT_TRUE(viewer->largerFontEnabled());
     EXPECT_TRUE(viewer->smallerFontEnabled());
-    request(*viewer, "zz://NativeUICommand.viewUpdated?requestId=4&fontSize=26&fontMin=14&fontMax=26");
+    request(*viewer,
+            "zz://NativeUICommand.viewUpdated?requestId=4&fontSize=26&fontMin=14&fontMax=26");
     EXPECT_FALSE(viewer->largerFontEnabled());
     EXPECT_TRUE(viewer->smallerFontEnabled());
 

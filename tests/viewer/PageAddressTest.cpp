@@ -52,7 +52,9 @@ TEST_F(ViewerTest, AddressValuesAreEncodedAndArraysRepeatTheirKey) {
         // No parameters: the geometry starts the query.
         {Dictionary{}, {}, "w=320&h=480&pd=1.5&dw=320&dh=480"},
         // A digest that is not letters and digits cannot add parameters.
-        {Dictionary{}, {"x&digest=evil"}, "w=320&h=480&pd=1.5&dw=320&dh=480&list=x%26digest%3Devil"},
+        {Dictionary{},
+         {"x&digest=evil"},
+         "w=320&h=480&pd=1.5&dw=320&dh=480&list=x%26digest%3Devil"},
     };
     for (const auto& c : cases) {
         std::string url = pageAddress("file:///p/index.html", c.parameters, phone, c.list);
@@ -70,9 +72,9 @@ TEST_F(ViewerTest, BreakingNewsTemplateAndSearchAddTheirParameters) {
     viewer->loadFromContentItem(item(500));
     push(viewer);
     const std::string query = queryOf(page(*viewer)->loads().at(0).url);
-    EXPECT_TRUE(query.starts_with(
-        "history=NO&id=500&title=Breaking%20News&"
-        "date=Sunday%2C%20Dec%2013%2C%202026%20-%208%3A40pm&w="))
+    EXPECT_TRUE(
+        query.starts_with("history=NO&id=500&title=Breaking%20News&"
+                          "date=Sunday%2C%20Dec%2013%2C%202026%20-%208%3A40pm&w="))
         << query;
 
     // Search results: the page learns it shows a search hit, and the query.

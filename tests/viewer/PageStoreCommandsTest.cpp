@@ -65,7 +65,8 @@ TEST_F(ViewerTest, SavedItemCommandsAddListRemoveAndAnswerPlainTruth) {
     EXPECT_EQ(listed.payload[0]["digest"], Value("d2"));
     EXPECT_EQ(listed.payload[0]["html_fragment"], Value("<p>Story 2</p>"));
 
-    auto removed = decode(answer(*viewer, "zz://SavedItemCommand.removeSaveditem?requestId=6&digest=d2"));
+    auto removed =
+        decode(answer(*viewer, "zz://SavedItemCommand.removeSaveditem?requestId=6&digest=d2"));
     EXPECT_FALSE(removed.failure);
     EXPECT_EQ(removed.payload["title"], Value("Story 2"));
     EXPECT_TRUE(ArchivedContentItemManager::instance()->contentItems().empty());

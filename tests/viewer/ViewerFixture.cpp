@@ -8,10 +8,10 @@
 #include "lists/ArticleViewerHook.h"
 #include "lists/WovenArticleDataSource.h"
 #include "platform/Json.h"
-#include "qxkernel/Utility/QXUtility.h"
-#include "support/ScriptCallReader.h"
 #include "qxkernel/Metrics/QXMetrics.h"
 #include "qxkernel/Utility/QXConfigManager.h"
+#include "qxkernel/Utility/QXUtility.h"
+#include "support/ScriptCallReader.h"
 #include "viewer/MWHtmlPackage.h"
 
 namespace velmo::testing {
@@ -44,8 +44,8 @@ void ViewerTest::SetUp() {
     resetProcessState();
     // The shipped package, never updated in a test.
     QXConfigManager::configureWithDictionary(Dictionary{
-        {"MarrowcapHtmlPackage",
-         Value(Dictionary{{"PackageName", Value("marrowcap")}, {"StartPage", Value("index.html")}})},
+        {"MarrowcapHtmlPackage", Value(Dictionary{{"PackageName", Value("marrowcap")},
+                                                  {"StartPage", Value("index.html")}})},
         {"Metrics", Value(Dictionary{{"MetricsHTML", Value("https://metrics.example/m.html")}})},
     });
     for (const char* menu : {viewer_menus::kShareActionSheet, viewer_menus::kSharingPopover,

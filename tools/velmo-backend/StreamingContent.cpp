@@ -131,8 +131,8 @@ const std::vector<StreamingContent::Made>& StreamingContent::freshFor(void* hand
 }
 
 std::optional<nlohmann::json> StreamingContent::itemsFor(const std::string& databasePath,
-                                                        const std::vector<StreamQuery>& queries,
-                                                        int fresh, int limit) {
+                                                         const std::vector<StreamQuery>& queries,
+                                                         int fresh, int limit) {
     Database database;
     if (sqlite3_open_v2(databasePath.c_str(), &database.db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)

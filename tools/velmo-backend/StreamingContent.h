@@ -46,8 +46,8 @@ class StreamingContent {
     const std::vector<Made>& freshFor(void* db, std::int64_t parent, int count);
 
     std::mutex mutex_;
-    std::string madeFrom_;                        // the database the items were made for
-    std::int64_t nextId_ = 0;                     // 0: not known yet
+    std::string madeFrom_;                            // the database the items were made for
+    std::int64_t nextId_ = 0;                         // 0: not known yet
     std::map<std::int64_t, std::vector<Made>> made_;  // by parent
 };
 

@@ -60,8 +60,8 @@ std::string StreamingService::summary() const {
 std::vector<SwitchInfo> StreamingService::switches() const {
     auto all = FaultSwitches::switches();
     all.push_back({"fresh", true, "fresh=N       N newer items per parent now"});
-    all.push_back(
-        {"interval", true, "interval=S    one more newer item per parent every S seconds (0: none)"});
+    all.push_back({"interval", true,
+                   "interval=S    one more newer item per parent every S seconds (0: none)"});
     all.push_back({"page", true, "page=N        at most N items per parent (default 30)"});
     all.push_back({"empty", false, "empty=1       answer an empty \"content_items\""});
     all.push_back({"db", true, "db=PATH       read this content database instead of Velmo.db"});
@@ -151,10 +151,11 @@ int StreamingService::freshCount(const Settings& settings) const {
     double elapsed = 0;
     {
         std::lock_guard lock(mutex_);
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     }
-    int byTime = settings.interval > 0 ? static_cast<int>(std::floor(elapsed / settings.interval))
-                                       : 0;
+    int byTime =
+        settings.interval > 0 ? static_cast<int>(std::floor(elapsed / settings.interval)) : 0;
     return settings.fresh + std::min(byTime, 1000);
 }
 

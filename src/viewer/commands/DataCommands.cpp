@@ -71,8 +71,8 @@ void DataCommandGetItemsByTag::internalExecute(const Dictionary& arguments) {
     if (screenSource && tag) {
         // A data source of its own, so the screen's rows stay as they are.
         auto source = DataSource::create<DataSource>(screenSource->database(), nullptr);
-        const std::string ordering =
-            itemsByTagOrdering(stringIn(arguments, "sort_field"), stringIn(arguments, "sort_order"));
+        const std::string ordering = itemsByTagOrdering(stringIn(arguments, "sort_field"),
+                                                        stringIn(arguments, "sort_order"));
         source->filterWithParams(itemsByTagFilter(*tag, ordering, offset(), limit()));
         for (const auto& item : *source->getAllContentItems()) {
             if (limit() > 0 && static_cast<std::int64_t>(answer.size()) >= limit())
