@@ -118,10 +118,9 @@ Value launchAd(Runner& runner) {
 
 std::vector<StateField> stateFields() {
     return {
-        {"now", now},     {"stack", stack}, {"presented", presented},
-        {"front", front}, {"alert", alert}, {"rows", rows},
-        {"page", page},   {"app", app},     {"launchAd", launchAd},
-        {"buttons", buttons},
+        {"now", now},           {"stack", stack},     {"presented", presented}, {"front", front},
+        {"alert", alert},       {"rows", rows},       {"page", page},           {"app", app},
+        {"launchAd", launchAd}, {"buttons", buttons},
     };
 }
 

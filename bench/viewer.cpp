@@ -172,9 +172,33 @@ void BM_ItemAnswer(benchmark::State& state) {
     }
 }
 
+// The same with indexes on content_items(digest) and (parent_fk), which
+// the content database does not have: without them both lookups by digest
+// (the screen's and the page's) and the story's children (for its
+// dictionary form) scan the table. Runs last, since the indexes stay.
+void BM_OpenStoryToItemAnswerWithIndexes(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.content->executeUpdate(
+            "CREATE INDEX IF NOT EXISTS bench_content_items_digest ON content_items(digest)") ||
+        !s.content->executeUpdate(
+            "CREATE INDEX IF NOT EXISTS bench_content_items_parent ON content_items(parent_fk)")) {
+        state.SkipWithError("the indexes could not be made");
+        return;
+    }
+    const std::string request = itemRequest(s);
+    for (auto _ : state) {
+        auto viewer = s.openedViewer();
+        auto view =
+            std::dynamic_pointer_cast<platform::HeadlessWebView>(viewer->getEmbeddedWebView());
+        view->navigate(request, platform::NavigationType::Other);
+        s.drain();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenStoryToItemAnswer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerCreation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageAddress)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ItemAnswer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenStoryToItemAnswerWithIndexes)->Unit(benchmark::kMicrosecond);
