@@ -1,6 +1,6 @@
 // The start of the reader on a 20,000-item configuration database, measured
 // as a person meets it: the headless runner launched as a process and run
-// until nothing is pending.
+// for five seconds of virtual time, which waits for its download and import.
 //
 //  - FirstStart: an empty data directory. The shipped database is copied, the
 //    stale copy is replaced by a download of the gzip-compressed database
@@ -77,11 +77,12 @@ class Backend {
     int port_ = -1;
 };
 
-// Launches the runner over the data directory and runs it until idle.
+// Launches the runner over the data directory; "advance" waits for the
+// download and the import, and lets the start-up deferrals run.
 bool runStart(const std::string& bundle, const std::string& data, const std::string& backend) {
     ChildProcess runner(bin("velmo-headless"),
                         {"--data-dir", data, "--bundle", bundle, "--backend", backend});
-    runner.write("{\"do\":\"launch\"}\n{\"do\":\"idle\"}\n{\"do\":\"quit\"}\n");
+    runner.write("{\"do\":\"launch\"}\n{\"do\":\"advance\",\"seconds\":5}\n{\"do\":\"quit\"}\n");
     runner.closeInput();
     std::vector<std::string> lines;
     if (!runner.readToEnd(lines, kTimeout))
