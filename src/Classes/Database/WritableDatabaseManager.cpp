@@ -11,7 +11,9 @@ namespace velmo {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kSchema = {
+// The two indexes serve the lookups every story makes (by digest, and the
+// children of an item); without them each is a scan of the whole table.
+constexpr std::array<std::string_view, 5> kSchema = {
     " CREATE TABLE IF NOT EXISTS content_items (id INTEGER PRIMARY KEY, parent_fk INTEGER, "
     "detail_fk INTEGER, component_name TEXT, app_unique_key TEXT, title TEXT, subtitle TEXT, "
     "icon_url TEXT, display_order INTEGER, extra_data TEXT, tags TEXT, digest TEXT, keywords "
@@ -20,6 +22,8 @@ constexpr std::array<std::string_view, 3> kSchema = {
     "html_fragment TEXT, source TEXT, source_url TEXT, image_url TEXT, image_caption TEXT, "
     "duration INTEGER);",
     "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER);",
+    "CREATE INDEX IF NOT EXISTS content_items_digest ON content_items (digest);",
+    "CREATE INDEX IF NOT EXISTS content_items_parent ON content_items (parent_fk);",
 };
 
 struct ImportStep {
