@@ -194,7 +194,7 @@ TEST_F(DownloadTest, ABodyThatIsNotADatabaseFailsWithCode20AndLeavesNoTemporaryF
     const std::string prefix = "Could not open downloaded database at temporary location ";
     ASSERT_EQ(error->localizedDescription.rfind(prefix, 0), 0u) << error->localizedDescription;
     std::string temporary = error->localizedDescription.substr(prefix.size());
-    // The spec's name (file name and time), inside the private temporary directory.
+    // The download's own name (file name and time), inside the private temporary directory.
     EXPECT_EQ(temporary.rfind(platform().directories().temporary() + "/config.db", 0), 0u);
     EXPECT_FALSE(platform::files::exists(temporary));
     EXPECT_TRUE(temporaryDirectoryIsEmpty());
