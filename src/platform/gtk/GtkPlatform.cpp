@@ -1,9 +1,11 @@
 #include "platform/gtk/GtkPlatform.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <webkit/webkit.h>
 
 #include "platform/Files.h"
+#include "platform/Log.h"
 
 namespace velmo::platform {
 
@@ -65,6 +67,15 @@ std::shared_ptr<WebView> GtkPlatform::makeWebView() {
     std::erase_if(webViews_, [](const auto& weak) { return weak.expired(); });
     webViews_.push_back(view);
     return view;
+}
+
+void GtkPlatform::openExternalURL(const std::string& url) {
+    // The screens have already limited the schemes (http, https, mailto, tel).
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+        log("Could not open " + url + ": " + (error ? error->message : "no handler"));
+        g_clear_error(&error);
+    }
 }
 
 std::vector<std::shared_ptr<GtkWebView>> GtkPlatform::webViews() {
