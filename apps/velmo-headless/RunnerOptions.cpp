@@ -3,28 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
+
+#include "CommandLineArguments.h"
 
 namespace velmo::runner {
-namespace {
-
-std::string defaultBundleDirectory() {
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        auto built = executable.parent_path().parent_path() / "bundle";
-        if (std::filesystem::is_directory(built, error))
-            return built.string();
-    }
-    return std::string(VELMO_SOURCE_DIR) + "/resources";
-}
-
-bool isHttpAddress(const std::string& text) {
-    return (text.starts_with("http://") || text.starts_with("https://")) &&
-           text.find_first_of(" \t\r\n") == std::string::npos;
-}
-
-}  // namespace
 
 std::optional<double> parseStartDate(const std::string& text) {
     double seconds = 0;
@@ -46,41 +28,27 @@ std::optional<double> parseStartDate(const std::string& text) {
 
 std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** argv) {
     RunnerOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        std::optional<std::string> inlineValue;
-        if (auto equals = argument.find('=');
-            argument.starts_with("--") && equals != std::string::npos) {
-            inlineValue = argument.substr(equals + 1);
-            argument.resize(equals);
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < argc)
-                return std::string(argv[++i]);
-            return std::nullopt;
-        };
-        auto flagWithoutValue = [&]() { return !inlineValue; };
-
+    cli::ArgumentReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string& argument = arguments.name();
         if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--data-dir") {
-            auto text = value();
+            auto text = arguments.value();
             if (!text || text->empty())
                 return std::string("--data-dir wants a directory");
             options.dataDirectory = *text;
         } else if (argument == "--bundle") {
-            auto text = value();
+            auto text = arguments.value();
             if (!text || text->empty())
                 return std::string("--bundle wants a directory");
             options.bundleDirectory = *text;
         } else if (argument == "--offline") {
-            if (!flagWithoutValue())
-                return std::string("--offline takes no value");
+            if (auto error = arguments.refuseValue())
+                return *error;
             options.offline = true;
         } else if (argument == "--device") {
-            auto text = value();
+            auto text = arguments.value();
             if (text == "phone") {
                 options.device = platform::Idiom::Phone;
             } else if (text == "tablet") {
@@ -89,19 +57,19 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
                 return std::string("--device wants phone or tablet");
             }
         } else if (argument == "--bundle-version") {
-            auto text = value();
+            auto text = arguments.value();
             if (!text || text->empty())
                 return std::string("--bundle-version wants a version");
             options.bundleVersion = *text;
         } else if (argument == "--start-date") {
-            auto text = value();
+            auto text = arguments.value();
             auto date = text ? parseStartDate(*text) : std::nullopt;
             if (!date)
                 return std::string("--start-date wants seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
             options.startDate = *date;
         } else if (argument == "--backend") {
-            auto text = value();
-            if (!text || !isHttpAddress(*text))
+            auto text = arguments.value();
+            if (!text || !cli::isHttpAddress(*text))
                 return std::string("--backend wants an address like http://127.0.0.1:PORT");
             while (text->ends_with("/"))
                 text->pop_back();
@@ -113,7 +81,7 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
     if (!options.help && options.dataDirectory.empty())
         return std::string("--data-dir is required");
     if (options.bundleDirectory.empty())
-        options.bundleDirectory = defaultBundleDirectory();
+        options.bundleDirectory = cli::defaultBundleDirectory();
     return options;
 }
 

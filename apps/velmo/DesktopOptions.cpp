@@ -1,68 +1,30 @@
 #include "DesktopOptions.h"
 
-#include <filesystem>
-
+#include "CommandLineArguments.h"
 #include "platform/Files.h"
 #include "platform/gtk/GtkPlatform.h"
 
 namespace velmo::desktop {
-namespace {
-
-std::string defaultBundleDirectory() {
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        auto built = executable.parent_path().parent_path() / "bundle";
-        if (std::filesystem::is_directory(built, error))
-            return built.string();
-    }
-    return std::string(VELMO_SOURCE_DIR) + "/resources";
-}
-
-bool isHttpAddress(const std::string& text) {
-    return (text.starts_with("http://") || text.starts_with("https://")) &&
-           text.find_first_of(" \t\r\n") == std::string::npos;
-}
-
-}  // namespace
 
 std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, char** argv) {
     DesktopOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        std::optional<std::string> inlineValue;
-        if (auto equals = argument.find('=');
-            argument.starts_with("--") && equals != std::string::npos) {
-            inlineValue = argument.substr(equals + 1);
-            argument.resize(equals);
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < argc)
-                return std::string(argv[++i]);
-            return std::nullopt;
-        };
-        auto flag = [&](const char* name) -> std::optional<std::string> {
-            if (inlineValue)
-                return std::string(name) + " takes no value";
-            return std::nullopt;
-        };
-
+    cli::ArgumentReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string& argument = arguments.name();
         if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--data-dir") {
-            auto text = value();
+            auto text = arguments.value();
             if (!text || text->empty())
                 return std::string("--data-dir wants a directory");
             options.dataDirectory = *text;
         } else if (argument == "--bundle") {
-            auto text = value();
+            auto text = arguments.value();
             if (!text || text->empty())
                 return std::string("--bundle wants a directory");
             options.bundleDirectory = *text;
         } else if (argument == "--device") {
-            auto text = value();
+            auto text = arguments.value();
             if (text == "phone") {
                 options.device = platform::Idiom::Phone;
             } else if (text == "tablet") {
@@ -71,16 +33,16 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, char** a
                 return std::string("--device wants phone or tablet");
             }
         } else if (argument == "--offline") {
-            if (auto error = flag("--offline"))
+            if (auto error = arguments.refuseValue())
                 return *error;
             options.offline = true;
         } else if (argument == "--automation") {
-            if (auto error = flag("--automation"))
+            if (auto error = arguments.refuseValue())
                 return *error;
             options.automation = true;
         } else if (argument == "--backend") {
-            auto text = value();
-            if (!text || !isHttpAddress(*text))
+            auto text = arguments.value();
+            if (!text || !cli::isHttpAddress(*text))
                 return std::string("--backend wants an address like http://127.0.0.1:PORT");
             while (text->ends_with("/"))
                 text->pop_back();
@@ -96,7 +58,7 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, char** a
         options.cacheDirectory = platform::files::join(options.dataDirectory, "Library/Caches");
     }
     if (options.bundleDirectory.empty())
-        options.bundleDirectory = defaultBundleDirectory();
+        options.bundleDirectory = cli::defaultBundleDirectory();
     return options;
 }
 

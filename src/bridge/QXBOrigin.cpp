@@ -1,5 +1,7 @@
 #include "bridge/QXBOrigin.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -9,14 +11,6 @@
 namespace velmo {
 
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    });
-    return out;
-}
 
 std::string_view withoutQueryAndFragment(std::string_view url) {
     return url.substr(0, url.find_first_of("?#"));
@@ -30,18 +24,18 @@ std::optional<std::string> pageKey(std::string_view url) {
         return std::nullopt;
     std::string_view rest = withoutQueryAndFragment(url.substr(scheme.size() + 1));
     if (!rest.starts_with("//"))
-        return lowered(scheme) + ":" + std::string(rest);
+        return asciiLowercase(scheme) + ":" + std::string(rest);
     rest.remove_prefix(2);
     std::size_t slash = rest.find('/');
     std::string_view authority = rest.substr(0, slash);
     std::string_view path = slash == std::string_view::npos ? "/" : rest.substr(slash);
-    return lowered(scheme) + "://" + lowered(authority) + std::string(path);
+    return asciiLowercase(scheme) + "://" + asciiLowercase(authority) + std::string(path);
 }
 
 // The decoded path of a local file URL; none for any other URL, or for a
 // path that climbs with "." or ".." segments.
 std::optional<std::string> filePath(std::string_view url) {
-    if (lowered(QXBUrl::scheme(url)) != "file")
+    if (asciiLowercase(QXBUrl::scheme(url)) != "file")
         return std::nullopt;
     std::string_view rest = withoutQueryAndFragment(url.substr(5));
     if (!rest.starts_with("//"))
@@ -50,7 +44,7 @@ std::optional<std::string> filePath(std::string_view url) {
     std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos)
         return std::nullopt;
-    std::string host = lowered(rest.substr(0, slash));
+    std::string host = asciiLowercase(rest.substr(0, slash));
     if (!host.empty() && host != "localhost")
         return std::nullopt;
     auto path = QXUtility::stringByDecodingPercentEscapes(rest.substr(slash));

@@ -5,6 +5,7 @@
 #include "platform/Base64.h"
 #include "platform/Platform.h"
 #include "platform/ui/ViewController.h"
+#include "qxkernel/Utility/QXUtility.h"
 
 namespace velmo {
 
@@ -31,14 +32,7 @@ std::optional<Dictionary> QXBUtilities::argumentsFromQueryString(std::string_vie
 }
 
 std::shared_ptr<ui::ViewController> QXBUtilities::findDefaultViewController() {
-    auto screen = platform::current().window().rootViewController();
-    while (screen) {
-        auto presented = screen->presentedViewController();
-        if (!presented)
-            break;
-        screen = std::move(presented);
-    }
-    return screen;
+    return QXUtility::findDefaultViewController();
 }
 
 std::shared_ptr<QXBMessageComposeViewController> QXBUtilities::showMessageComposerWithRecipients(
@@ -66,33 +60,7 @@ std::string qxb_base64EncodedString(const Bytes& bytes) {
 }
 
 Bytes qxb_dataFromBase64String(std::string_view text) {
-    Bytes out;
-    out.reserve(text.size() / 4 * 3);
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z')
-            value = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            value = c - '0' + 52;
-        else if (c == '+')
-            value = 62;
-        else if (c == '/')
-            value = 63;
-        if (value < 0)
-            continue;  // padding, line breaks and anything else are skipped
-        buffer = (buffer << 6 | static_cast<unsigned>(value)) & 0xFFFFFF;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<std::uint8_t>(buffer >> bits & 0xFF));
-        }
-    }
-    // Bits left over from an incomplete group make no byte.
-    return out;
+    return base64::decodeSkippingForeign(text);
 }
 
 }  // namespace QXBBase64

@@ -62,24 +62,33 @@ std::string encode(std::string_view bytes) {
     return encodeBytes(bytes.data(), bytes.size());
 }
 
-std::optional<Bytes> decode(std::string_view text) {
+namespace {
+
+enum class Strictness { Strict, SkipForeign };
+
+// One decoder for both readings: strict answers none on a character outside
+// the alphabet (white space and padding aside); the lenient reading skips it.
+std::optional<Bytes> decodeText(std::string_view text, Strictness strictness) {
     Bytes out;
     out.reserve(text.size() / 4 * 3);
     unsigned buffer = 0;
     int bits = 0;
     bool padding = false;
     for (const char c : text) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            continue;
-        }
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
         const int value = sextet(c);
-        if (value < 0 || padding) {
+        if (value < 0) {
+            if (strictness == Strictness::SkipForeign)
+                continue;
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                continue;
+            if (c == '=') {
+                padding = true;
+                continue;
+            }
             return std::nullopt;
         }
+        if (padding)
+            return std::nullopt;
         buffer = (buffer << 6 | static_cast<unsigned>(value)) & 0xFFFFFF;
         bits += 6;
         if (bits >= 8) {
@@ -87,7 +96,18 @@ std::optional<Bytes> decode(std::string_view text) {
             out.push_back(static_cast<std::uint8_t>(buffer >> bits & 0xFF));
         }
     }
+    // Bits left over from an incomplete group make no byte.
     return out;
+}
+
+}  // namespace
+
+std::optional<Bytes> decode(std::string_view text) {
+    return decodeText(text, Strictness::Strict);
+}
+
+Bytes decodeSkippingForeign(std::string_view text) {
+    return *decodeText(text, Strictness::SkipForeign);
 }
 
 }  // namespace velmo::base64

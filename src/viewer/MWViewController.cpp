@@ -1,5 +1,7 @@
 #include "viewer/MWViewController.h"
 
+#include "platform/AsciiText.h"
+
 #include "Classes/Database/ArchivedContentItemManager.h"
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ReadStatusManager.h"
@@ -38,16 +40,6 @@ std::optional<std::string> stringOf(const Dictionary& dictionary, std::string_vi
     if (const std::string* text = dictionary.get(key).string())
         return *text;
     return std::nullopt;
-}
-
-std::string replacedAll(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty())
-        return text;
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
 }
 
 }  // namespace
@@ -306,14 +298,18 @@ void MWViewController::viewUpdated(const Dictionary& report) {
             parameters.remove(kPrevious);
         navigateToParameters_ = std::move(parameters);
 
-        std::string path = *metric;
-        if (auto area = adArea())
-            path = replacedAll(std::move(path), kSectionPlaceholder, *area);
-        recordContentView(path);
+        recordPageMetric(*metric);
         if (contentItem())
             ReadStatusManager::addDigestToReadItems(contentItem()->digest());
     }
     handleAds(adArea().value_or(""));
+}
+
+void MWViewController::recordPageMetric(const std::string& metric) {
+    std::string path = metric;
+    if (auto area = adArea())
+        path = replaceAll(std::move(path), kSectionPlaceholder, *area);
+    recordContentView(path);
 }
 
 // --- Previous and next ------------------------------------------------------------------

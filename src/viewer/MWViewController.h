@@ -105,6 +105,8 @@ class MWViewController : public ContentItemViewer, public ContentItemViewerDeleg
     bool navigateTo(const Dictionary& parameters);
     // The page's report of what it shows.
     virtual void viewUpdated(const Dictionary& report);
+    // Records a page's metric, with "@section@" filled in by the story's ad area.
+    void recordPageMetric(const std::string& metric);
     // Loads the page for navigateToParameters (later, when the view does
     // not exist yet) and tells the page's queue it may go on.
     void loadPage();

@@ -1,5 +1,7 @@
 #include "viewer/MailtoLink.h"
 
+#include "platform/AsciiText.h"
+
 #include "qxkernel/Utility/QXUtility.h"
 
 namespace velmo {
@@ -18,15 +20,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
         pieces.push_back(text.substr(start, at - start));
         start = at + 1;
     }
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -70,7 +63,7 @@ std::optional<MailMessage> parseMailtoLink(std::string_view url) {
         auto value = QXUtility::stringByDecodingPercentEscapes(pair[1]);
         if (!value)
             continue;
-        const std::string key = lowerCase(pair[0]);
+        const std::string key = asciiLowercase(pair[0]);
         if (key == "subject") {
             message.subject = std::move(*value);
         } else if (key == "body") {

@@ -1,5 +1,7 @@
 #include "viewer/QXNetworkEngine.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,14 +13,6 @@
 namespace velmo {
 
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    });
-    return out;
-}
 
 bool isLoopbackHost(std::string_view host) {
     if (host == "localhost" || host == "[::1]")
@@ -100,7 +94,7 @@ bool QXNetworkEngine::isTrustedPackageAddress(std::string_view url) {
     std::size_t colon = url.find(':');
     if (colon == std::string_view::npos)
         return false;
-    std::string scheme = lowered(url.substr(0, colon));
+    std::string scheme = asciiLowercase(url.substr(0, colon));
     if (scheme == "https")
         return url.substr(colon + 1).starts_with("//");
     if (scheme != "http" || !url.substr(colon + 1).starts_with("//"))
@@ -118,7 +112,7 @@ bool QXNetworkEngine::isTrustedPackageAddress(std::string_view url) {
     } else {
         host = host.substr(0, host.find(':'));
     }
-    return isLoopbackHost(lowered(host));
+    return isLoopbackHost(asciiLowercase(host));
 }
 
 std::shared_ptr<QXPackageDownloadOperation> QXNetworkEngine::downloadMarrowcapPackage(

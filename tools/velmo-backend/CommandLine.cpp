@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
 #include <charconv>
-#include <filesystem>
-#include <system_error>
+
+#include "CommandLineArguments.h"
 
 namespace velmo::backend {
 namespace {
@@ -19,59 +19,37 @@ std::optional<int> parsePort(const std::string& text) {
 
 std::variant<BackendOptions, std::string> parseOptions(int argc, char** argv) {
     BackendOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        std::optional<std::string> inlineValue;
-        if (auto equals = argument.find('=');
-            argument.starts_with("--") && equals != std::string::npos) {
-            inlineValue = argument.substr(equals + 1);
-            argument.resize(equals);
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < argc)
-                return std::string(argv[++i]);
-            return std::nullopt;
-        };
+    cli::ArgumentReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string& argument = arguments.name();
         if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--port") {
-            auto text = value();
+            auto text = arguments.value();
             auto port = text ? parsePort(*text) : std::nullopt;
             if (!port)
                 return std::string("--port wants a port number (0 for any free port)");
             options.port = *port;
         } else if (argument == "--bundle") {
-            auto text = value();
+            auto text = arguments.value();
             if (!text || text->empty())
                 return std::string("--bundle wants a directory");
             options.bundleDirectory = *text;
         } else if (argument.starts_with("--")) {
+            const auto& inlineValue = arguments.inlineValue();
             options.serviceArguments.push_back(inlineValue ? argument + "=" + *inlineValue
                                                            : argument);
             // A following argument that is not a flag may be this flag's value;
             // the service decides once it is known.
-            if (!inlineValue && i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--"))
-                options.serviceArguments.push_back(argv[++i]);
+            if (!inlineValue && arguments.nextIsValue())
+                options.serviceArguments.push_back(*arguments.value());
         } else {
             return "unexpected argument \"" + argument + "\"";
         }
     }
     if (options.bundleDirectory.empty())
-        options.bundleDirectory = defaultBundleDirectory();
+        options.bundleDirectory = cli::defaultBundleDirectory();
     return options;
-}
-
-std::string defaultBundleDirectory() {
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        auto built = executable.parent_path().parent_path() / "bundle";
-        if (std::filesystem::is_directory(built, error))
-            return built.string();
-    }
-    return std::string(VELMO_SOURCE_DIR) + "/resources";
 }
 
 std::optional<std::string> applyServiceArguments(

@@ -24,10 +24,6 @@ struct BackendOptions {
 // Answers the options, or an error text.
 std::variant<BackendOptions, std::string> parseOptions(int argc, char** argv);
 
-// The built bundle next to the executable (<bin>/../bundle), else the
-// source tree's resources.
-std::string defaultBundleDirectory();
-
 // Hands "--<service>-<switch>[=VALUE]" arguments to their services; answers
 // an error text for the first one that does not apply.
 std::optional<std::string> applyServiceArguments(

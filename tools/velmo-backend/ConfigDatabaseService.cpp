@@ -60,12 +60,7 @@ std::optional<std::string> ConfigDatabaseService::applySwitch(const std::string&
         file_ = value;
         return std::nullopt;
     }
-    auto result = faults_.apply(key, value);
-    if (!result)
-        return "unknown switch \"" + key + "\" for config";
-    if (!result->empty())
-        return result;
-    return std::nullopt;
+    return faults_.applyOrRefuse(key, value, "config");
 }
 
 void ConfigDatabaseService::keepAsInitial() {

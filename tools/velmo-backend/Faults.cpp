@@ -25,19 +25,19 @@ std::optional<double> parseSeconds(const std::string& text) {
     return value;
 }
 
-std::optional<bool> parseFlag(const std::string& text) {
+void note(httplib::Response& response, const std::string& text) {
+    response.set_header(kNoteHeader, text);
+}
+
+}  // namespace
+
+std::optional<bool> parseSwitchFlag(const std::string& text) {
     if (text == "1" || text == "true" || text == "yes" || text == "on" || text.empty())
         return true;
     if (text == "0" || text == "false" || text == "no" || text == "off")
         return false;
     return std::nullopt;
 }
-
-void note(httplib::Response& response, const std::string& text) {
-    response.set_header(kNoteHeader, text);
-}
-
-}  // namespace
 
 std::vector<SwitchInfo> FaultSwitches::switches() {
     return {
@@ -71,7 +71,7 @@ std::optional<std::string> FaultSwitches::apply(const std::string& key, const st
         return std::string();
     }
     if (key == "truncate" || key == "garbage") {
-        auto on = parseFlag(value);
+        auto on = parseSwitchFlag(value);
         if (!on)
             return key + " wants 1 or 0";
         (key == "truncate" ? state_.plan.truncate : state_.plan.garbage) = *on;
@@ -84,6 +84,17 @@ std::optional<std::string> FaultSwitches::apply(const std::string& key, const st
         state_.times = static_cast<int>(*count);
         return std::string();
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> FaultSwitches::applyOrRefuse(const std::string& key,
+                                                        const std::string& value,
+                                                        const std::string& service) {
+    auto result = apply(key, value);
+    if (!result)
+        return "unknown switch \"" + key + "\" for " + service;
+    if (!result->empty())
+        return result;
     return std::nullopt;
 }
 

@@ -28,6 +28,10 @@ struct FaultPlan {
     bool garbage = false;       // serve bytes that are not the real content
 };
 
+// Reads an on/off switch value: 1/true/yes/on or empty for on, 0/false/no/off
+// for off; anything else is none.
+std::optional<bool> parseSwitchFlag(const std::string& text);
+
 class FaultSwitches {
   public:
     // The switches every service takes (status, stall, truncate, garbage, times).
@@ -36,6 +40,11 @@ class FaultSwitches {
     // Answers none when the key is not a fault switch (the service may know
     // it), else an error text or the empty string for success.
     std::optional<std::string> apply(const std::string& key, const std::string& value);
+    // For a service that has handled its own switches: applies a fault switch
+    // and answers none on success, else the error text, naming the service
+    // when the key is no switch at all.
+    std::optional<std::string> applyOrRefuse(const std::string& key, const std::string& value,
+                                             const std::string& service);
     void keepAsInitial();
     void reset();
     nlohmann::json describe() const;

@@ -105,12 +105,7 @@ std::optional<std::string> MetricsPageService::applySwitch(const std::string& ke
         recorded_.clear();
         return std::nullopt;
     }
-    auto result = faults_.apply(key, value);
-    if (!result)
-        return "unknown switch \"" + key + "\" for metrics";
-    if (!result->empty())
-        return result;
-    return std::nullopt;
+    return faults_.applyOrRefuse(key, value, "metrics");
 }
 
 void MetricsPageService::reset() {

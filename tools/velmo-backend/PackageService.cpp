@@ -13,14 +13,6 @@
 namespace velmo::backend {
 namespace {
 
-std::optional<bool> parseFlag(const std::string& text) {
-    if (text == "1" || text == "true" || text == "yes" || text == "on" || text.empty())
-        return true;
-    if (text == "0" || text == "false" || text == "no" || text == "off")
-        return false;
-    return std::nullopt;
-}
-
 std::string makeScratchDirectory() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "velmo-backend-package-XXXXXX").string();
@@ -80,19 +72,14 @@ std::optional<std::string> PackageService::applySwitch(const std::string& key,
                            : key == "climb"             ? &Settings::climb
                                                         : nullptr;
     if (flag) {
-        auto on = parseFlag(value);
+        auto on = parseSwitchFlag(value);
         if (!on)
             return key + " wants 1 or 0";
         std::lock_guard lock(mutex_);
         settings_.*flag = *on;
         return std::nullopt;
     }
-    auto result = faults_.apply(key, value);
-    if (!result)
-        return "unknown switch \"" + key + "\" for package";
-    if (!result->empty())
-        return result;
-    return std::nullopt;
+    return faults_.applyOrRefuse(key, value, "package");
 }
 
 void PackageService::keepAsInitial() {

@@ -11,14 +11,6 @@ namespace {
 
 constexpr const char* kGarbage = "{\"content_items\": [{\"id\": 1, this is not JSON";
 
-std::optional<bool> parseFlag(const std::string& text) {
-    if (text == "1" || text == "true" || text == "yes" || text == "on" || text.empty())
-        return true;
-    if (text == "0" || text == "false" || text == "no" || text == "off")
-        return false;
-    return std::nullopt;
-}
-
 template <typename Number>
 std::optional<Number> parseNumber(std::string_view text) {
     Number value{};
@@ -93,7 +85,7 @@ std::optional<std::string> StreamingService::applySwitch(const std::string& key,
         return std::nullopt;
     }
     if (key == "empty") {
-        auto on = parseFlag(value);
+        auto on = parseSwitchFlag(value);
         if (!on)
             return std::string("empty wants 1 or 0");
         std::lock_guard lock(mutex_);
@@ -107,12 +99,7 @@ std::optional<std::string> StreamingService::applySwitch(const std::string& key,
         settings_.database = value;
         return std::nullopt;
     }
-    auto result = faults_.apply(key, value);
-    if (!result)
-        return "unknown switch \"" + key + "\" for stream";
-    if (!result->empty())
-        return result;
-    return std::nullopt;
+    return faults_.applyOrRefuse(key, value, "stream");
 }
 
 void StreamingService::keepAsInitial() {

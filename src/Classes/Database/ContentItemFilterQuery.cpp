@@ -8,7 +8,9 @@
 // content_items, ordering terms optionally followed by "asc" or "desc".
 
 #include <algorithm>
+
 #include <cstdint>
+#include "platform/AsciiText.h"
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDAO.h"
@@ -25,15 +27,6 @@ constexpr std::string_view kSearchCondition =
     " AND (ci.title LIKE ? OR ci.subtitle LIKE ? OR cid.excerpt LIKE ? OR cid.html_fragment "
     "LIKE ? OR cid.image_caption LIKE ?)";
 constexpr int kSearchColumns = 5;
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 bool isAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -95,7 +88,7 @@ std::vector<std::string> searchWords(std::string_view term) {
 }
 
 std::optional<std::string> itemColumn(std::string_view name) {
-    const std::string lower = lowerCase(name);
+    const std::string lower = asciiLowercase(name);
     const auto& columns = ContentItem::databaseFieldNames();
     if (std::find(columns.begin(), columns.end(), lower) == columns.end())
         return std::nullopt;
@@ -130,7 +123,7 @@ std::optional<std::string> checkedOrdering(std::string_view text) {
             out += ", ";
         out += *column;
         if (words.size() == 2) {
-            std::string direction = lowerCase(words[1]);
+            std::string direction = asciiLowercase(words[1]);
             if (direction != "asc" && direction != "desc")
                 return std::nullopt;
             out += ' ' + direction;
@@ -155,14 +148,6 @@ std::optional<std::string> checkedGrouping(std::string_view text, bool searchJoi
         out += searchJoin ? "ci." + *column : *column;
     }
     return out;
-}
-
-std::string replacedAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
 }
 
 void appendTagConditions(ContentItemStatement& statement, const std::vector<std::string>& tags,
@@ -216,7 +201,7 @@ ContentItemStatement ContentItemDAO::filterStatementForParams(const ContentItemF
 
     std::string ordering = sqlOrderForSortMethod(parent ? parent->sortMethod() : 2);
     if (params.orderByField && !params.orderByField->empty()) {
-        const std::string asked = replacedAll(*params.orderByField, "time", "pub_date");
+        const std::string asked = replaceAll(*params.orderByField, "time", "pub_date");
         if (auto checked = checkedOrdering(asked)) {
             ordering = *checked;
         } else {

@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkWebView.h"
 
+#include "platform/AsciiText.h"
+
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -14,12 +16,6 @@ namespace velmo::platform {
 namespace {
 
 constexpr const char* kNoScrollStyle = "html, body { overflow: hidden !important; }";
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // An answer meant for a view that is gone is dropped.
 struct PendingAnswer {
@@ -42,7 +38,7 @@ std::string webKitComparableURL(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos)
         return url;
-    std::string out = lowered(url.substr(0, colon)) + ":";
+    std::string out = asciiLowercase(url.substr(0, colon)) + ":";
     std::size_t rest = colon + 1;
     if (url.compare(rest, 2, "//") != 0)
         return out + url.substr(rest);
@@ -50,7 +46,7 @@ std::string webKitComparableURL(const std::string& url) {
     std::size_t hostEnd = url.find_first_of("/?#", hostStart);
     std::string host = url.substr(
         hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
-    out += "//" + lowered(host);
+    out += "//" + asciiLowercase(host);
     if (hostEnd == std::string::npos)
         return out + (host.empty() ? "" : "/");
     if (url[hostEnd] != '/' && !host.empty())

@@ -1,5 +1,7 @@
 #include "qxkernel/Database/SQLConnection.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,15 +11,6 @@
 namespace velmo {
 
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 std::string errorText(sqlite3* db) {
     const char* message = db ? sqlite3_errmsg(db) : nullptr;
@@ -105,14 +98,14 @@ void SQLResultSet::buildColumnIndex() const {
     columns_.clear();
     int count = columnCount();
     for (int i = 0; i < count; ++i)
-        columns_[lowerAscii(columnName(i))] = i;  // later wins
+        columns_[asciiLowercase(columnName(i))] = i;  // later wins
     columnsIndexed_ = true;
 }
 
 int SQLResultSet::columnIndex(std::string_view name) const {
     if (!columnsIndexed_)
         buildColumnIndex();
-    auto found = columns_.find(lowerAscii(name));
+    auto found = columns_.find(asciiLowercase(name));
     return found == columns_.end() ? -1 : found->second;
 }
 

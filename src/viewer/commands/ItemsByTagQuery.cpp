@@ -1,5 +1,7 @@
 #include "viewer/commands/ItemsByTagQuery.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 
 #include "Classes/Database/ContentItem.h"
@@ -12,26 +14,9 @@ namespace {
 constexpr const char* kDefaultField = "time";
 constexpr const char* kDefaultOrder = "DESC";
 
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-std::string replacedAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 // The column the field names, after "time" → "pub_date"; none for anything else.
 std::optional<std::string> checkedField(std::string_view field) {
-    const std::string column = replacedAll(lowerCase(field), "time", "pub_date");
+    const std::string column = replaceAll(asciiLowercase(field), "time", "pub_date");
     const auto& columns = ContentItem::databaseFieldNames();
     if (std::find(columns.begin(), columns.end(), column) == columns.end())
         return std::nullopt;
@@ -39,7 +24,7 @@ std::optional<std::string> checkedField(std::string_view field) {
 }
 
 std::optional<std::string> checkedOrder(std::string_view order) {
-    const std::string lower = lowerCase(order);
+    const std::string lower = asciiLowercase(order);
     if (lower == "asc")
         return std::string("ASC");
     if (lower == "desc")

@@ -1,5 +1,6 @@
 #include "viewer/commands/NativeUICommands.h"
 
+
 #include "Classes/Database/ContentItem.h"
 #include "lists/DataSource.h"
 #include "qxkernel/Metrics/QXMetrics.h"
@@ -7,17 +8,7 @@
 
 namespace velmo {
 
-namespace {
-
-std::string replacedAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void NativeUICommandNavigateTo::internalExecute(const Dictionary& arguments) {
     auto screen = viewer();
@@ -50,13 +41,10 @@ void NativeUICommandMetric::internalExecute(const Dictionary& arguments) {
     const std::string* metric = arguments.get("metric").string();
     if (!metric)
         return;
-    std::string path = *metric;
-    if (auto screen = viewer()) {
-        if (auto area = screen->adArea())
-            path = replacedAll(std::move(path), "@section@", *area);
-    }
-    if (auto metrics = QXMetrics::instance())
-        metrics->recordContentView(path);
+    if (auto screen = viewer())
+        screen->recordPageMetric(*metric);
+    else if (auto metrics = QXMetrics::instance())
+        metrics->recordContentView(*metric);
 }
 
 void NativeUICommandShare::internalExecute(const Dictionary& arguments) {
