@@ -9,11 +9,6 @@
 // into a content database with WritableDatabaseManager.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -26,9 +21,8 @@
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
+#include "support/BenchPrograms.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,43 +31,6 @@ using namespace velmo;
 constexpr int kItems = 100000;
 constexpr const char* kFeed = "worldnews";
 constexpr const char* kSearchTerm = "harbor cleanup";
-
-// Runs the program and waits for it; the child's processor time (user and
-// system, in seconds) is added to childCpu when given.
-int run(const std::vector<std::string>& arguments, const std::string& standardInput = {},
-        double* childCpu = nullptr) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!standardInput.empty())
-        posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    if (childCpu) {
-        *childCpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string generator() {
-    for (std::string candidate : {std::string(VELMO_BIN_DIR) + "/velmo-gen-db",
-                                  std::string(VELMO_SOURCE_DIR) + "/build/bin/velmo-gen-db"}) {
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
 
 // The statement with its bound values written in as literals, for the shell
 // (the values are the benchmark's own).
@@ -103,9 +60,7 @@ struct Setup {
 
     Setup() {
         const std::string source = dir.file("config.db");
-        const std::string gen = generator();
-        if (gen.empty() ||
-            run({gen, "--items", std::to_string(kItems), "--seed", "1", "--out", source}) != 0) {
+        if (!testing::generateDatabase(source, kItems)) {
             throw std::runtime_error("velmo-gen-db is needed (build the velmo-gen-db target)");
         }
         auto config = QXDatabaseManager::initWithPath(source);
@@ -161,56 +116,48 @@ Setup& setup() {
     return instance;
 }
 
-void BM_TagFilterOfAFeed(benchmark::State& state) {
+// Times one filter through the DAO and reports how many rows it returned.
+void measureDaoQuery(benchmark::State& state, const ContentItemFilter& filter) {
     Setup& s = setup();
     ContentItemDAO dao(s.content);
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto items = dao.contentItemsWithParams(s.tagFilter);
+        auto items = dao.contentItemsWithParams(filter);
         rows = items.size();
         benchmark::DoNotOptimize(items);
     }
     state.counters["rows"] = static_cast<double>(rows);
+}
+
+// Times the same query as a script fed to the sqlite3 shell, for comparison.
+void measureShellQuery(benchmark::State& state, const std::string& script) {
+    Setup& s = setup();
+    double childCpu = 0;
+    for (auto _ : state) {
+        if (testing::runProgram({"sqlite3", "-bail", s.content->path()}, script, &childCpu) != 0) {
+            state.SkipWithError("sqlite3 shell failed (is it installed?)");
+            break;
+        }
+    }
+    // The shell's own processor time per run (the CPU column shows only ours).
+    state.counters["shell_cpu_ms"] =
+        state.iterations() ? childCpu * 1000 / static_cast<double>(state.iterations()) : 0;
+}
+
+void BM_TagFilterOfAFeed(benchmark::State& state) {
+    measureDaoQuery(state, setup().tagFilter);
 }
 
 void BM_TagFilterSqliteShell(benchmark::State& state) {
-    Setup& s = setup();
-    double childCpu = 0;
-    for (auto _ : state) {
-        if (run({"sqlite3", "-bail", s.content->path()}, s.tagScript, &childCpu) != 0) {
-            state.SkipWithError("sqlite3 shell failed (is it installed?)");
-            break;
-        }
-    }
-    // The shell's own processor time per run (the CPU column shows only ours).
-    state.counters["shell_cpu_ms"] =
-        state.iterations() ? childCpu * 1000 / static_cast<double>(state.iterations()) : 0;
+    measureShellQuery(state, setup().tagScript);
 }
 
 void BM_TwoWordSearch(benchmark::State& state) {
-    Setup& s = setup();
-    ContentItemDAO dao(s.content);
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        auto items = dao.contentItemsWithParams(s.searchFilter);
-        rows = items.size();
-        benchmark::DoNotOptimize(items);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    measureDaoQuery(state, setup().searchFilter);
 }
 
 void BM_TwoWordSearchSqliteShell(benchmark::State& state) {
-    Setup& s = setup();
-    double childCpu = 0;
-    for (auto _ : state) {
-        if (run({"sqlite3", "-bail", s.content->path()}, s.searchScript, &childCpu) != 0) {
-            state.SkipWithError("sqlite3 shell failed (is it installed?)");
-            break;
-        }
-    }
-    // The shell's own processor time per run (the CPU column shows only ours).
-    state.counters["shell_cpu_ms"] =
-        state.iterations() ? childCpu * 1000 / static_cast<double>(state.iterations()) : 0;
+    measureShellQuery(state, setup().searchScript);
 }
 
 void BM_StoryDictionaryFormAndJson(benchmark::State& state) {

@@ -7,11 +7,7 @@
 // same schema.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +19,17 @@
 #include "Classes/Database/WritableDatabaseManager.h"
 #include "platform/Files.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
+#include "support/BenchPrograms.h"
+#include "support/SqlExec.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 using velmo::QXDatabaseManager;
 using velmo::WritableDatabaseManager;
+using velmo::testing::execSql;
+using velmo::testing::generateDatabase;
+using velmo::testing::runProgram;
 
 // The statements of the import, as the content database runs them.
 constexpr const char* kImportScript =
@@ -52,69 +51,32 @@ constexpr const char* kImportScript =
     "detach database source;\n"
     "vacuum;\n";
 
-int run(const std::vector<std::string>& arguments, const std::string& standardInput = {}) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!standardInput.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string generator() {
-    for (std::string candidate : {std::string(VELMO_BIN_DIR) + "/velmo-gen-db",
-                                  std::string(VELMO_SOURCE_DIR) + "/build/bin/velmo-gen-db"}) {
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-void exec(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "?";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
-
 // The same schema, with items of a plausible size (a detail for most items).
 void writeOwnDatabase(const std::string& path, int items) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    exec(db,
-         "PRAGMA journal_mode=OFF; BEGIN;"
-         "CREATE TABLE content_items (id INTEGER PRIMARY KEY, parent_fk INTEGER, detail_fk "
-         "INTEGER, component_name TEXT, app_unique_key TEXT, title TEXT, subtitle TEXT, icon_url "
-         "TEXT, display_order INTEGER, extra_data TEXT, tags TEXT, digest TEXT, keywords TEXT, "
-         "pub_date INTEGER, sort_method INTEGER );"
-         "CREATE TABLE content_item_details (id INTEGER PRIMARY KEY, excerpt TEXT, html_fragment "
-         "TEXT, source TEXT, source_url TEXT, image_url TEXT, image_caption TEXT, duration "
-         "INTEGER);"
-         "CREATE TABLE schema_version (version INTEGER); INSERT INTO schema_version VALUES (1);"
-         "CREATE TABLE 'blobs' ( 'name' VARCHAR(100) UNIQUE NOT NULL, 'data' BLOB NOT NULL );");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                 std::to_string(items) +
-                 ") INSERT INTO content_items SELECT i, CASE WHEN i = 1 THEN NULL ELSE 1 END, i, "
-                 "'article', '', 'Story ' || i, 'Subtitle ' || i, 'https://img.example/' || i, "
-                 "i, '{}', '|news|world|', hex(randomblob(16)), '|a|b|', 1797000000 + i, 0 FROM n;"
-                 "INSERT INTO content_item_details SELECT id, 'Excerpt ' || id, '<p>' || "
-                 "hex(randomblob(600)) || '</p>', 'Source', 'https://news.example/' || id, "
-                 "icon_url, 'Caption', 0 FROM content_items;");
-    exec(db, "COMMIT");
+    execSql(
+        db,
+        "PRAGMA journal_mode=OFF; BEGIN;"
+        "CREATE TABLE content_items (id INTEGER PRIMARY KEY, parent_fk INTEGER, detail_fk "
+        "INTEGER, component_name TEXT, app_unique_key TEXT, title TEXT, subtitle TEXT, icon_url "
+        "TEXT, display_order INTEGER, extra_data TEXT, tags TEXT, digest TEXT, keywords TEXT, "
+        "pub_date INTEGER, sort_method INTEGER );"
+        "CREATE TABLE content_item_details (id INTEGER PRIMARY KEY, excerpt TEXT, html_fragment "
+        "TEXT, source TEXT, source_url TEXT, image_url TEXT, image_caption TEXT, duration "
+        "INTEGER);"
+        "CREATE TABLE schema_version (version INTEGER); INSERT INTO schema_version VALUES (1);"
+        "CREATE TABLE 'blobs' ( 'name' VARCHAR(100) UNIQUE NOT NULL, 'data' BLOB NOT NULL );");
+    execSql(db,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                std::to_string(items) +
+                ") INSERT INTO content_items SELECT i, CASE WHEN i = 1 THEN NULL ELSE 1 END, i, "
+                "'article', '', 'Story ' || i, 'Subtitle ' || i, 'https://img.example/' || i, "
+                "i, '{}', '|news|world|', hex(randomblob(16)), '|a|b|', 1797000000 + i, 0 FROM n;"
+                "INSERT INTO content_item_details SELECT id, 'Excerpt ' || id, '<p>' || "
+                "hex(randomblob(600)) || '</p>', 'Source', 'https://news.example/' || id, "
+                "icon_url, 'Caption', 0 FROM content_items;");
+    execSql(db, "COMMIT");
     sqlite3_close(db);
 }
 
@@ -130,9 +92,7 @@ struct Setup {
 
     explicit Setup(int items) {
         source = dir.file("config.db");
-        std::string gen = generator();
-        if (!gen.empty() &&
-            run({gen, "--items", std::to_string(items), "--seed", "1", "--out", source}) == 0) {
+        if (generateDatabase(source, items)) {
             origin = "velmo-gen-db";
         } else {
             velmo::platform::files::remove(source);
@@ -178,7 +138,7 @@ void BM_ImportContentDatabase(benchmark::State& state) {
 void BM_ImportSqliteShell(benchmark::State& state) {
     Setup& setup = setupFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        if (run({"sqlite3", "-bail", setup.shellContent}, setup.script) != 0) {
+        if (runProgram({"sqlite3", "-bail", setup.shellContent}, setup.script) != 0) {
             state.SkipWithError("sqlite3 shell failed (is it installed?)");
             break;
         }

@@ -9,8 +9,6 @@
 // into a content database with WritableDatabaseManager.
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -24,6 +22,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Utility/QXConfigManager.h"
+#include "support/BenchPrograms.h"
 #include "support/TempDir.h"
 #include "viewer/VelmoMarrowcapViewer.h"
 
@@ -32,30 +31,6 @@ namespace {
 using namespace velmo;
 
 constexpr int kItems = 100000;
-
-std::string generator() {
-    for (std::string candidate : {std::string(VELMO_BIN_DIR) + "/velmo-gen-db",
-                                  std::string(VELMO_SOURCE_DIR) + "/build/bin/velmo-gen-db"}) {
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-int run(const std::vector<std::string>& arguments) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Setup {
     testing::TempDir dir{"velmo-bench-viewer"};
@@ -67,9 +42,7 @@ struct Setup {
 
     Setup() {
         const std::string source = dir.file("config.db");
-        const std::string gen = generator();
-        if (gen.empty() ||
-            run({gen, "--items", std::to_string(kItems), "--seed", "1", "--out", source}) != 0) {
+        if (!testing::generateDatabase(source, kItems)) {
             throw std::runtime_error("velmo-gen-db is needed (build the velmo-gen-db target)");
         }
         platform::HeadlessOptions options;

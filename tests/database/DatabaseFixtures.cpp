@@ -7,43 +7,34 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/SqlExec.h"
+
 namespace velmo::testing {
-
-namespace {
-
-void exec(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "unknown";
-        sqlite3_free(message);
-        throw std::runtime_error("fixture SQL failed: " + text + " in " + sql);
-    }
-}
-
-}  // namespace
 
 void writeConfigDatabase(const std::string& path, const ConfigFixture& fixture) {
     std::remove(path.c_str());
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
         throw std::runtime_error("cannot open " + path);
-    exec(db, "BEGIN");
-    exec(db,
-         "CREATE TABLE content_items (id INTEGER PRIMARY KEY, parent_fk INTEGER, detail_fk "
-         "INTEGER, component_name TEXT, app_unique_key TEXT, title TEXT, subtitle TEXT, icon_url "
-         "TEXT, display_order INTEGER, extra_data TEXT, tags TEXT, digest TEXT, keywords TEXT, "
-         "pub_date INTEGER, sort_method INTEGER )");
+    execSql(db, "BEGIN");
+    execSql(
+        db,
+        "CREATE TABLE content_items (id INTEGER PRIMARY KEY, parent_fk INTEGER, detail_fk "
+        "INTEGER, component_name TEXT, app_unique_key TEXT, title TEXT, subtitle TEXT, icon_url "
+        "TEXT, display_order INTEGER, extra_data TEXT, tags TEXT, digest TEXT, keywords TEXT, "
+        "pub_date INTEGER, sort_method INTEGER )");
     if (fixture.withDetailsTable) {
-        exec(db,
-             "CREATE TABLE content_item_details (id INTEGER PRIMARY KEY, excerpt TEXT, "
-             "html_fragment TEXT, source TEXT, source_url TEXT, image_url TEXT, image_caption "
-             "TEXT, duration INTEGER)");
+        execSql(db,
+                "CREATE TABLE content_item_details (id INTEGER PRIMARY KEY, excerpt TEXT, "
+                "html_fragment TEXT, source TEXT, source_url TEXT, image_url TEXT, image_caption "
+                "TEXT, duration INTEGER)");
     }
     if (fixture.withSchemaVersionTable) {
-        exec(db, "CREATE TABLE schema_version (version INTEGER)");
-        exec(db, "INSERT INTO schema_version VALUES (" + std::to_string(fixture.version) + ")");
+        execSql(db, "CREATE TABLE schema_version (version INTEGER)");
+        execSql(db, "INSERT INTO schema_version VALUES (" + std::to_string(fixture.version) + ")");
     }
-    exec(db, "CREATE TABLE 'blobs' ( 'name' VARCHAR(100) UNIQUE NOT NULL, 'data' BLOB NOT NULL )");
+    execSql(db,
+            "CREATE TABLE 'blobs' ( 'name' VARCHAR(100) UNIQUE NOT NULL, 'data' BLOB NOT NULL )");
 
     sqlite3_stmt* item = nullptr;
     sqlite3_prepare_v2(db,
@@ -76,9 +67,10 @@ void writeConfigDatabase(const std::string& path, const ConfigFixture& fixture) 
     }
     sqlite3_finalize(item);
     if (fixture.withDetailsTable) {
-        exec(db,
-             "INSERT INTO content_item_details (id, excerpt, html_fragment, duration) SELECT id, "
-             "'Excerpt ' || id, '<p>' || title || '</p>', 0 FROM content_items WHERE id > 1");
+        execSql(
+            db,
+            "INSERT INTO content_item_details (id, excerpt, html_fragment, duration) SELECT id, "
+            "'Excerpt ' || id, '<p>' || title || '</p>', 0 FROM content_items WHERE id > 1");
     }
     if (fixture.settings) {
         sqlite3_stmt* blob = nullptr;
@@ -88,9 +80,9 @@ void writeConfigDatabase(const std::string& path, const ConfigFixture& fixture) 
         sqlite3_step(blob);
         sqlite3_finalize(blob);
     }
-    exec(db, "COMMIT");
+    execSql(db, "COMMIT");
     if (fixture.writeAheadLog)
-        exec(db, "PRAGMA journal_mode=WAL");
+        execSql(db, "PRAGMA journal_mode=WAL");
     sqlite3_close(db);
 }
 

@@ -31,16 +31,21 @@ ContentRow section(std::int64_t id, std::int64_t parent, std::optional<std::stri
     return row;
 }
 
-}  // namespace
-
-std::vector<ContentRow> firstContent() {
+// The top list both content sets hang under.
+ContentRow rootRow() {
     ContentRow root;
     root.id = 1;
     root.title = "Velmo";
     root.component = "list";
     root.sortMethod = 1;
+    return root;
+}
+
+}  // namespace
+
+std::vector<ContentRow> firstContent() {
     return {
-        root,
+        rootRow(),
         section(2, 1, "topics", "Topics", "generic_group"),
         section(100, 2, "topstories", "Top Stories"),
         section(101, 2, "politics", "Politics"),
@@ -57,13 +62,8 @@ std::vector<ContentRow> firstContent() {
 }
 
 std::vector<ContentRow> secondContent() {
-    ContentRow root;
-    root.id = 1;
-    root.title = "Velmo";
-    root.component = "list";
-    root.sortMethod = 1;
     return {
-        root,
+        rootRow(),
         section(2, 1, "topics", "Topics", "generic_group"),
         section(150, 2, "topstories", "Top Stories"),
         section(101, 2, "politics", "Politics"),

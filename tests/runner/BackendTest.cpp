@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "RunnerHarness.h"
+#include "SampleBackendTest.h"
 
 namespace velmo::testing {
 namespace {
@@ -49,22 +50,13 @@ int statusOf(httplib::Client& client, const char* path) {
 
 const std::string kBundleDatabase = std::string(VELMO_BUNDLE_DIR) + "/Velmo.db";
 
-class BackendTest : public ::testing::Test {
+class BackendTest : public SampleBackendTest {
   protected:
-    void SetUp() override { ASSERT_TRUE(backend.running()) << "velmo-backend did not start"; }
-
-    httplib::Client client() {
-        httplib::Client c("127.0.0.1", backend.port());
-        c.set_read_timeout(30, 0);
-        return c;
-    }
     void control(const std::string& query, int expectedStatus = 200) {
         auto answer = client().Post(("/_control/config?" + query).c_str());
         ASSERT_TRUE(answer) << query;
         EXPECT_EQ(answer->status, expectedStatus) << query << ": " << answer->body;
     }
-
-    SampleBackend backend;
 };
 
 TEST_F(BackendTest, ServesTheBundleDatabaseAsItIsAndGzipCompressed) {

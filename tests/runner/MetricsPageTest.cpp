@@ -9,20 +9,14 @@
 #include <algorithm>
 
 #include "RunnerHarness.h"
+#include "SampleBackendTest.h"
 #include "platform/Json.h"
 
 namespace velmo::testing {
 namespace {
 
-class MetricsPageTest : public ::testing::Test {
+class MetricsPageTest : public SampleBackendTest {
   protected:
-    void SetUp() override { ASSERT_TRUE(backend.running()) << "velmo-backend did not start"; }
-
-    httplib::Client client() {
-        httplib::Client c("127.0.0.1", backend.port());
-        c.set_read_timeout(30, 0);
-        return c;
-    }
     // What the backend recorded, as "kind value" lines.
     std::vector<std::string> recorded() {
         auto answer = client().Get("/metrics/recorded.json");
@@ -37,8 +31,6 @@ class MetricsPageTest : public ::testing::Test {
             lines.push_back(entry["kind"].stringValue() + " " + entry["value"].stringValue());
         return lines;
     }
-
-    SampleBackend backend;
 };
 
 TEST_F(MetricsPageTest, PageOffersTheFunctionsTheReaderCalls) {

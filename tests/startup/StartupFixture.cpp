@@ -18,19 +18,11 @@
 #include "platform/PropertyList.h"
 #include "qxkernel/Metrics/QXMetrics.h"
 #include "qxkernel/Utility/QXConfigManager.h"
+#include "support/SqlExec.h"
 
 namespace velmo::testing {
 
 namespace {
-
-void exec(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "unknown";
-        sqlite3_free(message);
-        throw std::runtime_error("SQL failed: " + text + " in " + sql);
-    }
-}
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -45,27 +37,31 @@ void writeConfigDatabase(const std::string& path, const std::optional<Dictionary
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
         throw std::runtime_error("open " + path);
-    exec(db,
-         "CREATE TABLE content_items (id INTEGER PRIMARY KEY, parent_fk INTEGER, detail_fk "
-         "INTEGER, component_name TEXT, app_unique_key TEXT, title TEXT, subtitle TEXT, icon_url "
-         "TEXT, display_order INTEGER, extra_data TEXT, tags TEXT, digest TEXT, keywords TEXT, "
-         "pub_date INTEGER, sort_method INTEGER)");
-    exec(db,
-         "CREATE TABLE content_item_details (id INTEGER PRIMARY KEY, excerpt TEXT, html_fragment "
-         "TEXT, source TEXT, source_url TEXT, image_url TEXT, image_caption TEXT, duration "
-         "INTEGER)");
-    exec(db, "CREATE TABLE schema_version (version INTEGER)");
-    exec(db, "INSERT INTO schema_version VALUES (1)");
+    execSql(
+        db,
+        "CREATE TABLE content_items (id INTEGER PRIMARY KEY, parent_fk INTEGER, detail_fk "
+        "INTEGER, component_name TEXT, app_unique_key TEXT, title TEXT, subtitle TEXT, icon_url "
+        "TEXT, display_order INTEGER, extra_data TEXT, tags TEXT, digest TEXT, keywords TEXT, "
+        "pub_date INTEGER, sort_method INTEGER)");
+    execSql(
+        db,
+        "CREATE TABLE content_item_details (id INTEGER PRIMARY KEY, excerpt TEXT, html_fragment "
+        "TEXT, source TEXT, source_url TEXT, image_url TEXT, image_caption TEXT, duration "
+        "INTEGER)");
+    execSql(db, "CREATE TABLE schema_version (version INTEGER)");
+    execSql(db, "INSERT INTO schema_version VALUES (1)");
     for (int i = 1; i <= items; ++i) {
         std::string id = std::to_string(i);
-        exec(db,
-             "INSERT INTO content_items (id, parent_fk, detail_fk, title, digest, tags) VALUES (" +
-                 id + ", " + (i == 1 ? std::string("NULL") : "1") + ", " + id + ", 'Story " + id +
-                 "', 'digest" + id + "', '|topics|news|articles|')");
-        exec(db, "INSERT INTO content_item_details (id, excerpt) VALUES (" + id + ", 'Excerpt')");
+        execSql(
+            db,
+            "INSERT INTO content_items (id, parent_fk, detail_fk, title, digest, tags) VALUES (" +
+                id + ", " + (i == 1 ? std::string("NULL") : "1") + ", " + id + ", 'Story " + id +
+                "', 'digest" + id + "', '|topics|news|articles|')");
+        execSql(db,
+                "INSERT INTO content_item_details (id, excerpt) VALUES (" + id + ", 'Excerpt')");
     }
     if (settings) {
-        exec(db, "CREATE TABLE blobs (name VARCHAR(100) UNIQUE NOT NULL, data BLOB NOT NULL)");
+        execSql(db, "CREATE TABLE blobs (name VARCHAR(100) UNIQUE NOT NULL, data BLOB NOT NULL)");
         std::string xml = plist::toXml(Value(*settings));
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO blobs VALUES (?, ?)", -1, &statement, nullptr);

@@ -1,0 +1,56 @@
+#include "support/BenchPrograms.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmo::testing {
+
+namespace {
+
+std::string generatorPath() {
+    for (std::string candidate : {std::string(VELMO_BIN_DIR) + "/velmo-gen-db",
+                                  std::string(VELMO_SOURCE_DIR) + "/build/bin/velmo-gen-db"}) {
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& arguments, const std::string& standardInput,
+               double* childCpu) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!standardInput.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (childCpu) {
+        *childCpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool generateDatabase(const std::string& path, int items) {
+    const std::string generator = generatorPath();
+    return !generator.empty() && runProgram({generator, "--items", std::to_string(items), "--seed",
+                                             "1", "--out", path}) == 0;
+}
+
+}  // namespace velmo::testing

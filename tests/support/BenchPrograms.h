@@ -1,0 +1,22 @@
+#pragma once
+
+// Outside programs the benchmarks start: the database generator and the
+// sqlite3 shell they compare against.
+
+#include <string>
+#include <vector>
+
+namespace velmo::testing {
+
+// Runs the program (searched on PATH) with its stdout sent to /dev/null and
+// stdin read from standardInput when given; answers its exit status (-1 when
+// it could not start or did not exit normally). The child's processor time
+// (user and system, in seconds) is added to childCpu when given.
+int runProgram(const std::vector<std::string>& arguments, const std::string& standardInput = {},
+               double* childCpu = nullptr);
+
+// Writes a generated configuration database of the given size to path with
+// velmo-gen-db (fixed seed); false when the generator is not built or failed.
+bool generateDatabase(const std::string& path, int items);
+
+}  // namespace velmo::testing
