@@ -4,8 +4,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "CommandLineArguments.h"
-
 namespace velmo::runner {
 
 std::optional<double> parseStartDate(const std::string& text) {
@@ -31,32 +29,16 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
     cli::ArgumentReader arguments(argc, argv);
     while (arguments.next()) {
         const std::string& argument = arguments.name();
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--data-dir") {
-            auto text = arguments.value();
-            if (!text || text->empty())
-                return std::string("--data-dir wants a directory");
-            options.dataDirectory = *text;
-        } else if (argument == "--bundle") {
-            auto text = arguments.value();
-            if (!text || text->empty())
-                return std::string("--bundle wants a directory");
-            options.bundleDirectory = *text;
-        } else if (argument == "--offline") {
-            if (auto error = arguments.refuseValue())
-                return *error;
-            options.offline = true;
-        } else if (argument == "--device") {
-            auto text = arguments.value();
-            if (text == "phone") {
-                options.device = platform::Idiom::Phone;
-            } else if (text == "tablet") {
-                options.device = platform::Idiom::Tablet;
-            } else {
-                return std::string("--device wants phone or tablet");
-            }
-        } else if (argument == "--bundle-version") {
+        std::string error;
+        switch (cli::readReaderOption(arguments, options, error)) {
+            case cli::OptionRead::Read:
+                continue;
+            case cli::OptionRead::Failed:
+                return error;
+            case cli::OptionRead::NotMine:
+                break;
+        }
+        if (argument == "--bundle-version") {
             auto text = arguments.value();
             if (!text || text->empty())
                 return std::string("--bundle-version wants a version");
@@ -67,13 +49,6 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
             if (!date)
                 return std::string("--start-date wants seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
             options.startDate = *date;
-        } else if (argument == "--backend") {
-            auto text = arguments.value();
-            if (!text || !cli::isHttpAddress(*text))
-                return std::string("--backend wants an address like http://127.0.0.1:PORT");
-            while (text->ends_with("/"))
-                text->pop_back();
-            options.backend = *text;
         } else {
             return "unknown option \"" + argument + "\"";
         }

@@ -6,22 +6,16 @@
 #include <string>
 #include <variant>
 
-#include "platform/Device.h"
+#include "ReaderOptions.h"
 
 namespace velmo::runner {
 
-struct RunnerOptions {
-    std::string dataDirectory;    // required; kept between runs
-    std::string bundleDirectory;  // default: <bin>/../bundle
-    bool offline = false;
-    platform::Idiom device = platform::Idiom::Phone;
+// The shared options, with dataDirectory required and kept between runs.
+struct RunnerOptions : cli::ReaderOptions {
     std::optional<std::string> bundleVersion;  // overrides "CFBundleVersion"
     // Seconds since 1970 where the virtual clock starts; default: the real
     // time at start, so a later run is also later for the application.
     std::optional<double> startDate;
-    // Where requests for the shipped backend address go instead (no trailing "/").
-    std::optional<std::string> backend;
-    bool help = false;
 };
 
 // The options, or an error text.

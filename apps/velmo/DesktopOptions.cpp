@@ -1,6 +1,5 @@
 #include "DesktopOptions.h"
 
-#include "CommandLineArguments.h"
 #include "platform/Files.h"
 #include "platform/gtk/GtkPlatform.h"
 
@@ -11,42 +10,19 @@ std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, char** a
     cli::ArgumentReader arguments(argc, argv);
     while (arguments.next()) {
         const std::string& argument = arguments.name();
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--data-dir") {
-            auto text = arguments.value();
-            if (!text || text->empty())
-                return std::string("--data-dir wants a directory");
-            options.dataDirectory = *text;
-        } else if (argument == "--bundle") {
-            auto text = arguments.value();
-            if (!text || text->empty())
-                return std::string("--bundle wants a directory");
-            options.bundleDirectory = *text;
-        } else if (argument == "--device") {
-            auto text = arguments.value();
-            if (text == "phone") {
-                options.device = platform::Idiom::Phone;
-            } else if (text == "tablet") {
-                options.device = platform::Idiom::Tablet;
-            } else {
-                return std::string("--device wants phone or tablet");
-            }
-        } else if (argument == "--offline") {
-            if (auto error = arguments.refuseValue())
-                return *error;
-            options.offline = true;
-        } else if (argument == "--automation") {
-            if (auto error = arguments.refuseValue())
-                return *error;
+        std::string error;
+        switch (cli::readReaderOption(arguments, options, error)) {
+            case cli::OptionRead::Read:
+                continue;
+            case cli::OptionRead::Failed:
+                return error;
+            case cli::OptionRead::NotMine:
+                break;
+        }
+        if (argument == "--automation") {
+            if (auto refused = arguments.refuseValue())
+                return *refused;
             options.automation = true;
-        } else if (argument == "--backend") {
-            auto text = arguments.value();
-            if (!text || !cli::isHttpAddress(*text))
-                return std::string("--backend wants an address like http://127.0.0.1:PORT");
-            while (text->ends_with("/"))
-                text->pop_back();
-            options.backend = *text;
         } else {
             return "unknown option \"" + argument + "\"";
         }

@@ -29,4 +29,33 @@ inline std::string replaceAll(std::string text, std::string_view from, std::stri
     return text;
 }
 
+// The text made safe inside HTML text and quoted attribute values: the
+// five characters with a meaning there become entities.
+inline std::string escapeHtml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace velmo

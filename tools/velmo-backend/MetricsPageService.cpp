@@ -1,6 +1,7 @@
 #include "MetricsPageService.h"
 
 #include "RequestLog.h"
+#include "platform/AsciiText.h"
 
 namespace velmo::backend {
 namespace {
@@ -29,33 +30,6 @@ function recordContentView(path) { velmoReport("view", path); }
 </body>
 </html>
 )";
-
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // The value for the log line: control characters would break it into lines
 // that are not the backend's.

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/AsciiText.h"
+
 namespace velmo::configdb {
 
 namespace {
@@ -30,30 +32,6 @@ constexpr std::size_t kMaxFeedsPerCategory = 99;
 // Sort methods of a group's children (see the content queries).
 constexpr std::int64_t kNewestIdFirst = 0;
 constexpr std::int64_t kByDisplayOrder = 1;
-
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string paragraphsHtml(const std::vector<std::string>& paragraphs) {
     std::string html;

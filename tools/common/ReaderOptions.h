@@ -1,0 +1,80 @@
+#pragma once
+
+// The options both readers take (the desktop reader and the headless
+// runner): where data and the shipped bundle live, the device, no network,
+// and another address for the sample backend. Each program reads its own
+// options first and hands every other one to readReaderOption.
+
+#include <optional>
+#include <string>
+
+#include "CommandLineArguments.h"
+#include "platform/Device.h"
+
+namespace velmo::cli {
+
+struct ReaderOptions {
+    std::string dataDirectory;
+    std::string bundleDirectory;  // default: <bin>/../bundle
+    bool offline = false;
+    platform::Idiom device = platform::Idiom::Phone;
+    // Where requests for the shipped backend address go instead (no trailing "/").
+    std::optional<std::string> backend;
+    bool help = false;
+};
+
+enum class OptionRead { NotMine, Read, Failed };
+
+// Reads the current argument when it is one of the shared options; on
+// Failed, `error` says why.
+inline OptionRead readReaderOption(ArgumentReader& arguments, ReaderOptions& options,
+                                   std::string& error) {
+    const std::string& argument = arguments.name();
+    if (argument == "--help" || argument == "-h") {
+        options.help = true;
+    } else if (argument == "--data-dir") {
+        auto text = arguments.value();
+        if (!text || text->empty()) {
+            error = "--data-dir wants a directory";
+            return OptionRead::Failed;
+        }
+        options.dataDirectory = *text;
+    } else if (argument == "--bundle") {
+        auto text = arguments.value();
+        if (!text || text->empty()) {
+            error = "--bundle wants a directory";
+            return OptionRead::Failed;
+        }
+        options.bundleDirectory = *text;
+    } else if (argument == "--offline") {
+        if (auto refused = arguments.refuseValue()) {
+            error = *refused;
+            return OptionRead::Failed;
+        }
+        options.offline = true;
+    } else if (argument == "--device") {
+        auto text = arguments.value();
+        if (text == "phone") {
+            options.device = platform::Idiom::Phone;
+        } else if (text == "tablet") {
+            options.device = platform::Idiom::Tablet;
+        } else {
+            error = "--device wants phone or tablet";
+            return OptionRead::Failed;
+        }
+    } else if (argument == "--backend") {
+        auto text = arguments.value();
+        if (!text || !isHttpAddress(*text)) {
+            error = "--backend wants an address like http://127.0.0.1:PORT";
+            return OptionRead::Failed;
+        }
+        while (text->ends_with("/"))
+            text->pop_back();
+        options.backend = *text;
+    } else {
+        return OptionRead::NotMine;
+    }
+    return OptionRead::Read;
+}
+
+}  // namespace velmo::cli
