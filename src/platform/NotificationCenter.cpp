@@ -21,8 +21,9 @@ void NotificationCenter::removeObserver(ObserverToken token) {
     std::erase_if(observers_, [token](const Entry& entry) { return entry.token == token; });
 }
 
-void NotificationCenter::post(const std::string& name, const void* object, Value userInfo) {
-    Notification notification{name, object, std::move(userInfo)};
+void NotificationCenter::post(const std::string& name, const void* object, Value userInfo,
+                              std::any attachment) {
+    Notification notification{name, object, std::move(userInfo), std::move(attachment)};
     // Observers are called without the lock, so they may add and remove
     // observers. Those added meanwhile miss this notification; those removed
     // meanwhile are not called any more.

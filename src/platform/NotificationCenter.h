@@ -4,6 +4,7 @@
 // user-info dictionary, delivered synchronously to observers on the posting
 // thread (the application posts on the main run loop).
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -19,21 +20,25 @@ struct Notification {
     // The sender, compared by identity only; may be null.
     const void* object = nullptr;
     Value userInfo;
+    // Objects that are not values (content items, for instance), for
+    // observers that know what the sender attaches; empty for most.
+    std::any attachment;
 };
 
 using ObserverToken = std::uint64_t;
 
 class NotificationCenter {
-public:
+  public:
     // Observes notifications with that name (every name when empty) and, when
     // object is not null, only those sent by that object.
     ObserverToken addObserver(std::string name, const void* object,
                               std::function<void(const Notification&)> callback);
     void removeObserver(ObserverToken token);
 
-    void post(const std::string& name, const void* object = nullptr, Value userInfo = {});
+    void post(const std::string& name, const void* object = nullptr, Value userInfo = {},
+              std::any attachment = {});
 
-private:
+  private:
     struct Entry {
         ObserverToken token;
         std::string name;
@@ -48,7 +53,7 @@ private:
 // Removes its observation when destroyed: keep one as a member of the
 // observing object so a notification never reaches an object that is gone.
 class ObserverRegistration {
-public:
+  public:
     ObserverRegistration() = default;
     ObserverRegistration(NotificationCenter& center, ObserverToken token)
         : center_(&center), token_(token) {}
@@ -66,11 +71,12 @@ public:
         return *this;
     }
     void reset() {
-        if (center_) center_->removeObserver(token_);
+        if (center_)
+            center_->removeObserver(token_);
         center_ = nullptr;
     }
 
-private:
+  private:
     NotificationCenter* center_ = nullptr;
     ObserverToken token_ = 0;
 };
