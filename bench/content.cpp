@@ -4,7 +4,7 @@
 // the dictionary form of a story with its JSON text, and saving 500
 // streamed items.
 //
-// The configuration database comes from velmo-gen-db (--items 100000
+// The configuration database comes from velmo-make-db (--items 100000
 // --seed 1), built in this build directory or in build/; it is imported
 // into a content database with WritableDatabaseManager.
 
@@ -61,7 +61,7 @@ struct Setup {
     Setup() {
         const std::string source = dir.file("config.db");
         if (!testing::generateDatabase(source, kItems)) {
-            throw std::runtime_error("velmo-gen-db is needed (build the velmo-gen-db target)");
+            throw std::runtime_error("velmo-make-db is needed (build the velmo-make-db target)");
         }
         auto config = QXDatabaseManager::initWithPath(source);
         content = WritableDatabaseManager::initWithPath(dir.file("content.db"));

@@ -2,7 +2,7 @@
 // 20,000 and 100,000 items, side by side with the same statements run by the
 // sqlite3 shell on an identical content database.
 //
-// The configuration databases come from velmo-gen-db (--items N --seed 1)
+// The configuration databases come from velmo-make-db (--items N --seed 1)
 // when it has been built; otherwise the benchmark writes them itself with the
 // same schema.
 
@@ -93,7 +93,7 @@ struct Setup {
     explicit Setup(int items) {
         source = dir.file("config.db");
         if (generateDatabase(source, items)) {
-            origin = "velmo-gen-db";
+            origin = "velmo-make-db";
         } else {
             velmo::platform::files::remove(source);
             writeOwnDatabase(source, items);

@@ -8,7 +8,7 @@
 //    database and the main screen is reached.
 //  - Restart: the same data directory again, with fresh data: no download.
 //
-// Both include starting the process. The databases come from velmo-gen-db.
+// Both include starting the process. The databases come from velmo-make-db.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -40,7 +40,7 @@ class LargeBundle {
   public:
     explicit LargeBundle(int items) {
         ok_ = files::copy(std::string(VELMO_BUNDLE_DIR) + "/Info.plist", dir_.file("Info.plist"));
-        ChildProcess generator(bin("velmo-gen-db"), {"--items", std::to_string(items), "--seed",
+        ChildProcess generator(bin("velmo-make-db"), {"--items", std::to_string(items), "--seed",
                                                      "1", "--out", dir_.file("Velmo.db")});
         generator.closeInput();
         auto status = generator.wait(kTimeout);

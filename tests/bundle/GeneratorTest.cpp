@@ -1,4 +1,4 @@
-// velmo-gen-db and the code it shares with velmo-make-db: generated
+// velmo-make-db with generated items: generated
 // databases follow the same layout as the shipped one, the same seed always
 // gives the same database, and malformed sources are refused without
 // touching an existing file.
@@ -18,9 +18,9 @@
 namespace velmo::testing {
 namespace {
 
-// Runs velmo-gen-db; answers its exit status.
+// Runs velmo-make-db; answers its exit status.
 int generate(const std::string& out, int items, int seed) {
-    const std::string command = std::string("'") + VELMO_BIN_DIR + "/velmo-gen-db' --items " +
+    const std::string command = std::string("'") + VELMO_BIN_DIR + "/velmo-make-db' --items " +
                                 std::to_string(items) + " --seed " + std::to_string(seed) +
                                 " --out '" + out + "' > /dev/null";
     return std::system(command.c_str());
@@ -82,7 +82,7 @@ TEST(SampleGenerator, RefusesBadArguments) {
     for (const char* arguments : {"--items many --out x.db", "--items 10", "--seed -1 --out x.db",
                                   "--bogus 1 --out x.db"}) {
         const std::string command = std::string("cd '") + dir.path() + "' && '" + VELMO_BIN_DIR +
-                                    "/velmo-gen-db' " + arguments + " 2> /dev/null";
+                                    "/velmo-make-db' " + arguments + " 2> /dev/null";
         EXPECT_NE(std::system(command.c_str()), 0) << arguments;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.db")));

@@ -11,8 +11,8 @@ namespace velmo::testing {
 namespace {
 
 std::string generatorPath() {
-    for (std::string candidate : {std::string(VELMO_BIN_DIR) + "/velmo-gen-db",
-                                  std::string(VELMO_SOURCE_DIR) + "/build/bin/velmo-gen-db"}) {
+    for (std::string candidate : {std::string(VELMO_BIN_DIR) + "/velmo-make-db",
+                                  std::string(VELMO_SOURCE_DIR) + "/build/bin/velmo-make-db"}) {
         if (access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }

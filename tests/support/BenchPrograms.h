@@ -16,7 +16,7 @@ int runProgram(const std::vector<std::string>& arguments, const std::string& sta
                double* childCpu = nullptr);
 
 // Writes a generated configuration database of the given size to path with
-// velmo-gen-db (fixed seed); false when the generator is not built or failed.
+// velmo-make-db --items (fixed seed); false when the generator is not built or failed.
 bool generateDatabase(const std::string& path, int items);
 
 }  // namespace velmo::testing

@@ -1,10 +1,16 @@
-// velmo-make-db: builds the configuration database ("Velmo.db") from its
-// readable sources (settings.plist, settings_ipad.plist, content.json).
+// velmo-make-db: builds a configuration database from its readable sources
+// (settings.plist, settings_ipad.plist, content.json): the shipped
+// "Velmo.db", or, with --items, one of any size with generated content on
+// top, for benchmarks and load tests.
 //
-//   velmo-make-db [--config DIR] --out PATH
+//   velmo-make-db [--config DIR] --out PATH [--items N] [--seed N]
 //
-// DIR defaults to the repository's resources/config. See docs/bundle.md.
+// DIR defaults to the repository's resources/config. N generated items
+// (default 0) are spread over the feeds, deterministically from the seed
+// (default 1). See docs/bundle.md.
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,12 +18,23 @@
 #include "Classes/Database/ConfigContent.h"
 #include "Classes/Database/ConfigDatabaseWriter.h"
 #include "Classes/Database/ConfigSourceFiles.h"
+#include "Classes/Database/SampleContentGenerator.h"
 
 namespace {
 
 int usage() {
-    std::fputs("usage: velmo-make-db [--config DIR] --out PATH\n", stderr);
+    std::fputs("usage: velmo-make-db [--config DIR] --out PATH [--items N] [--seed N]\n", stderr);
     return 2;
+}
+
+bool parseCount(std::string_view text, std::uint64_t& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "velmo-make-db: %s\n", error.c_str());
+    return 1;
 }
 
 }  // namespace
@@ -25,6 +42,8 @@ int usage() {
 int main(int argc, char** argv) {
     std::string configDir = VELMO_SOURCE_DIR "/resources/config";
     std::string out;
+    std::uint64_t items = 0;
+    std::uint64_t seed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -33,10 +52,17 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc)
             return usage();
+        const std::string_view value = argv[++i];
         if (arg == "--config") {
-            configDir = argv[++i];
+            configDir = value;
         } else if (arg == "--out") {
-            out = argv[++i];
+            out = value;
+        } else if (arg == "--items") {
+            if (!parseCount(value, items) || items > 10'000'000)
+                return usage();
+        } else if (arg == "--seed") {
+            if (!parseCount(value, seed))
+                return usage();
         } else {
             return usage();
         }
@@ -46,20 +72,14 @@ int main(int argc, char** argv) {
 
     using namespace velmo::configdb;
     std::string error;
-    const auto sources = loadConfigSources(configDir, &error);
-    if (!sources) {
-        std::fprintf(stderr, "velmo-make-db: %s\n", error.c_str());
-        return 1;
-    }
+    auto sources = loadConfigSources(configDir, &error);
+    if (!sources)
+        return fail(error);
+    if (items > 0)
+        fillWithSampleItems(sources->content, static_cast<std::size_t>(items), seed);
     const auto rows = expandContent(sources->content, &error);
-    if (!rows) {
-        std::fprintf(stderr, "velmo-make-db: %s\n", error.c_str());
-        return 1;
-    }
-    if (!writeConfigDatabase(out, *rows, sources->blobs, &error)) {
-        std::fprintf(stderr, "velmo-make-db: %s\n", error.c_str());
-        return 1;
-    }
+    if (!rows || !writeConfigDatabase(out, *rows, sources->blobs, &error))
+        return fail(error);
     std::printf("velmo-make-db: wrote %s (%zu items, %zu details)\n", out.c_str(),
                 rows->items.size(), rows->details.size());
     return 0;

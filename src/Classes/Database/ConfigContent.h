@@ -8,9 +8,9 @@
 // parent, an app unique key on every section, tags [category, feed, kind] as
 // piped strings, and a detail row that shares its item's id.
 //
-// The shipped database (tools/velmo-make-db, from resources/config) and the
-// sample generator (tools/velmo-gen-db) both go through here, so the two
-// never disagree on the layout.
+// The shipped database and the generated ones (tools/velmo-make-db, with and
+// without --items) both go through here, so the two never disagree on the
+// layout.
 
 #include <cstdint>
 #include <optional>
