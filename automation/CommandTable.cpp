@@ -28,6 +28,7 @@ CommandTable makeCommandTable() {
     addAdCommands(table);
     addItemCommands(table);
     addViewerCommands(table);
+    addListCommands(table);
     return table;
 }
 

@@ -52,6 +52,7 @@ void addStateCommands(CommandTable& table);   // state
 void addAdCommands(CommandTable& table);      // ad, ad-close
 void addItemCommands(CommandTable& table);    // item (saved and read status of a story)
 void addViewerCommands(CommandTable& table);  // button, script-answer
+void addListCommands(CommandTable& table);    // pull-to-refresh, scroll-to-end
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

@@ -1,6 +1,7 @@
 #include "StateFields.h"
 
 #include "Classes/VelmoAppDelegate.h"
+#include "ListReport.h"
 #include "Runner.h"
 #include "ads/QenvoAdView.h"
 #include "platform/ui/ButtonContent.h"
@@ -64,6 +65,12 @@ Value rows(Runner& runner) {
     return Value(std::move(out));
 }
 
+// The streaming controls of the list on screen, or null without a list.
+Value frontListControls(Runner& runner) {
+    auto* list = runner.screens().frontList();
+    return list ? Value(listControls(*list)) : Value();
+}
+
 Value page(Runner& runner) {
     auto view = runner.frontWebView();
     if (!view)
@@ -118,9 +125,17 @@ Value launchAd(Runner& runner) {
 
 std::vector<StateField> stateFields() {
     return {
-        {"now", now},           {"stack", stack},     {"presented", presented}, {"front", front},
-        {"alert", alert},       {"rows", rows},       {"page", page},           {"app", app},
-        {"launchAd", launchAd}, {"buttons", buttons},
+        {"now", now},
+        {"stack", stack},
+        {"presented", presented},
+        {"front", front},
+        {"alert", alert},
+        {"rows", rows},
+        {"listControls", frontListControls},
+        {"page", page},
+        {"app", app},
+        {"launchAd", launchAd},
+        {"buttons", buttons},
     };
 }
 

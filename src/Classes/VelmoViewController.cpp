@@ -1,17 +1,39 @@
 #include "Classes/VelmoViewController.h"
 
+#include <algorithm>
+
 #include "Classes/Settings/PreferenceKeys.h"
-#include "lists/WovenArticleDataSource.h"
-#include "lists/ZoomList.h"
+#include "Classes/VelmoDataSource.h"
+#include "lists/ZoomListWithStreaming.h"
 #include "platform/Platform.h"
 
 namespace velmo {
 
 namespace {
 
-// The main list groups stories of one title and is ordered newest first.
+// The main list is ordered newest first (the data source groups stories of
+// one title itself).
 constexpr const char* kMainOrder = "id desc";
-constexpr const char* kMainGroupBy = "title";
+
+// The story list of the main screen: new rows go into its last section,
+// after any header sections; the weather row stands for the weather header
+// the top-stories list shows in its place.
+class MainStoryList : public ZoomListWithStreaming {
+  public:
+    using ZoomListWithStreaming::ZoomListWithStreaming;
+
+    ui::RowInfo rowInfo(int section, int row) const override {
+        ui::RowInfo info = ZoomListWithStreaming::rowInfo(section, row);
+        if (info.title == VelmoDataSource::kWeatherRowTitle && info.digest.empty()) {
+            info.kind = "weather";
+            info.title = "Weather";
+        }
+        return info;
+    }
+
+  protected:
+    int sectionForNewContent() const override { return std::max(0, numberOfSections() - 1); }
+};
 
 }  // namespace
 
@@ -33,16 +55,16 @@ std::vector<std::string> VelmoViewController::storedTagFilter() {
 }
 
 void VelmoViewController::viewDidLoad() {
-    mainDataSource_ = DataSource::create<WovenArticleDataSource>();
-    currentZoomList_ = std::make_shared<ZoomList>(mainDataSource_);
+    mainDataSource_ = DataSource::create<VelmoDataSource>();
+    mainDataSource_->setSavedFilterKey(std::string(prefs::kTagFilter));
+    currentZoomList_ = std::make_shared<MainStoryList>(mainDataSource_);
     setupCorrectZoomlist();
 }
 
 void VelmoViewController::setupCorrectZoomlist() {
     if (!mainDataSource_ || !currentZoomList_)
         return;
-    mainDataSource_->filterByTags(storedTagFilter(), nullptr, std::string(kMainOrder),
-                                  std::string(kMainGroupBy), 0);
+    mainDataSource_->filterByTags(storedTagFilter(), nullptr, std::string(kMainOrder));
     currentZoomList_->navigationControllerToUse = navigationController();
     currentZoomList_->loadViewIfNeeded();
     currentZoomList_->reload(true);

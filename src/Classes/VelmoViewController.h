@@ -2,8 +2,9 @@
 
 // The main screen: the story list for the current tag filter (the stored
 // "TagFilter"), shown as a child list screen. Topics, feeds, the article bar
-// and the radial menu come later; for now one list shows the rows of the main
-// data source filtered by the stored tags, newest first.
+// and the radial menu come later; for now one streaming list shows the rows
+// of the main data source (ads woven in, duplicates removed, feeds
+// interleaved) filtered by the stored tags, newest first.
 
 #include <memory>
 #include <string>
@@ -14,8 +15,8 @@
 
 namespace velmo {
 
-class WovenArticleDataSource;
-class ZoomList;
+class VelmoDataSource;
+class ZoomListWithStreaming;
 
 class VelmoViewController : public ui::ViewController {
   public:
@@ -40,18 +41,18 @@ class VelmoViewController : public ui::ViewController {
     // The stored "TagFilter" (the default filter when none is stored).
     static std::vector<std::string> storedTagFilter();
 
-    const std::shared_ptr<WovenArticleDataSource>& mainDataSource() const {
-        return mainDataSource_;
+    const std::shared_ptr<VelmoDataSource>& mainDataSource() const { return mainDataSource_; }
+    const std::shared_ptr<ZoomListWithStreaming>& currentZoomList() const {
+        return currentZoomList_;
     }
-    const std::shared_ptr<ZoomList>& currentZoomList() const { return currentZoomList_; }
 
     // Breaking news from a push: announce it, or open the story directly.
     virtual void showBreakingNewsAlert() {}
     virtual void showBreakingNewsDetails(const Value& /*alertText*/, Date /*timestamp*/) {}
 
   private:
-    std::shared_ptr<WovenArticleDataSource> mainDataSource_;
-    std::shared_ptr<ZoomList> currentZoomList_;
+    std::shared_ptr<VelmoDataSource> mainDataSource_;
+    std::shared_ptr<ZoomListWithStreaming> currentZoomList_;
 };
 
 }  // namespace velmo

@@ -6,8 +6,13 @@
 
 namespace velmo::platform {
 
+// Posted on the main run loop (no sender, no user info) when a monitor's
+// answer may have changed; observers ask isReachable again.
+inline constexpr const char* kNetworkReachabilityChangedNotification =
+    "kNetworkReachabilityChangedNotification";
+
 class NetworkMonitor {
-public:
+  public:
     virtual ~NetworkMonitor() = default;
     virtual bool isReachable(const std::string& hostName) = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/CookieStore.h"
 #include "platform/Device.h"
 #include "platform/Http.h"
+#include "platform/Location.h"
 #include "platform/Network.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -42,6 +43,9 @@ class Platform {
     ui::Window& window() { return window_; }
     // The cookies of every web view (the shared HTTP cookie store).
     CookieStore& cookies() { return *cookies_; }
+    // Location services and the user's answer (enabled, not asked yet until
+    // the backend says otherwise).
+    LocationServices& location() { return location_; }
 
     // A new web view; the caller owns it.
     virtual std::shared_ptr<WebView> makeWebView() = 0;
@@ -78,6 +82,7 @@ class Platform {
     ui::Window window_;
     // In memory unless a backend binds its web engine's own store.
     std::unique_ptr<CookieStore> cookies_ = std::make_unique<CookieStore>();
+    LocationServices location_;
 };
 
 // Shorthands for the installed platform.

@@ -83,13 +83,16 @@ class RunnerSession {
         for (int i = 0; i < 3 && state().get("front").stringOr("") != "VelmoViewController"; ++i)
             send("{\"do\":\"back\"}");
     }
-    // The rows of the "state" event.
-    std::vector<std::string> rowTitles() {
+    // The story rows of the "state" event (those with a digest: not the
+    // ad rows, nor the weather row at the top).
+    std::vector<std::string> storyTitles() {
         std::vector<std::string> titles;
         const Dictionary current = state();
         if (const Array* rows = current.get("rows").array()) {
-            for (const auto& row : *rows)
-                titles.push_back(row["title"].stringOr(""));
+            for (const auto& row : *rows) {
+                if (row["digest"].isString())
+                    titles.push_back(row["title"].stringOr(""));
+            }
         }
         return titles;
     }
@@ -113,7 +116,7 @@ TEST(MainListScenarioTest, RowsShowAfterTheStartAndFollowAReimport) {
     runner.send("{\"do\":\"launch\"}");
     runner.send("{\"do\":\"advance\",\"seconds\":5}");
     runner.closeFirstUseScreens();
-    auto before = runner.rowTitles();
+    auto before = runner.storyTitles();
     ASSERT_FALSE(before.empty()) << runner.transcript();
     EXPECT_EQ(std::find(before.begin(), before.end(), kReimportedTitle), before.end());
 
@@ -128,7 +131,7 @@ TEST(MainListScenarioTest, RowsShowAfterTheStartAndFollowAReimport) {
     runner.send("{\"do\":\"advance\",\"seconds\":5}");
     runner.closeFirstUseScreens();
 
-    auto after = runner.rowTitles();
+    auto after = runner.storyTitles();
     ASSERT_FALSE(after.empty()) << runner.transcript();
     EXPECT_EQ(after.front(), kReimportedTitle) << runner.transcript();
     EXPECT_EQ(after.size(), before.size() + 1);

@@ -89,10 +89,10 @@ TEST(ReadStoryScenarioTest, FirstStoryOfTheMainListOpensAnswersMovesOnAndGoesBac
               Value("River Bridge Reopens Ahead of Schedule After Two-Year Rebuild"));
     EXPECT_EQ((*item)["saved_item"], Value(false));
 
-    // The report: the content view in the metrics page, the story read,
-    // next and the font buttons on offer.
-    EXPECT_TRUE(
-        has(scriptsOf(run, 1), "recordContentView(\"/topics/story/" + std::string(kFirst) + "\");"))
+    // The report: the content view in the metrics page (under the main
+    // list's ad section), the story read, next and the font buttons on offer.
+    EXPECT_TRUE(has(scriptsOf(run, 1),
+                    "recordContentView(\"/topstories/story/" + std::string(kFirst) + "\");"))
         << run.transcript();
     auto dones = run.named("done");
     auto read = std::find_if(dones.begin(), dones.end(), [](const Dictionary& d) {

@@ -9,14 +9,35 @@ namespace {
 GtkWidget* bannerSlot() {
     GtkWidget* slot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_widget_add_css_class(slot, "velmo-ad");
-    gtk_widget_set_size_request(slot, 320, 50);
-    gtk_widget_set_halign(slot, GTK_ALIGN_CENTER);
+    // As wide as the row: a fixed 320 plus the row's padding would widen a
+    // phone-sized window.
+    gtk_widget_set_size_request(slot, -1, 50);
+    gtk_widget_set_hexpand(slot, TRUE);
     GtkWidget* caption = gtk_label_new("Advertisement");
     gtk_widget_set_vexpand(caption, TRUE);
     gtk_widget_add_css_class(caption, "dim-label");
     gtk_box_append(GTK_BOX(slot), caption);
     return slot;
 }
+
+// A row that is not one of the list's own: a turning spinner with a text,
+// shown while a streaming control's request is under way.
+GtkWidget* controlRow(const char* text) {
+    GtkWidget* line = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    gtk_widget_set_halign(line, GTK_ALIGN_CENTER);
+    gtk_widget_add_css_class(line, "velmo-streaming");
+    GtkWidget* spinner = gtk_spinner_new();
+    gtk_spinner_start(GTK_SPINNER(spinner));
+    gtk_box_append(GTK_BOX(line), spinner);
+    gtk_box_append(GTK_BOX(line), gtkwidgets::label(text, "dim-label"));
+    GtkWidget* row = gtk_list_box_row_new();
+    gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(row), line);
+    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(row), FALSE);
+    return row;
+}
+
+// Where a control row sits in the positions of the list rows.
+constexpr std::pair<int, int> kControlPosition{-1, -1};
 
 }  // namespace
 
@@ -48,6 +69,10 @@ void ListView::reload(ui::ListContent& list) {
     while (GtkWidget* row = gtk_widget_get_first_child(box_))
         gtk_list_box_remove(GTK_LIST_BOX(box_), row);
     positions_.clear();
+    if (list.pullToRefreshControl().animating) {
+        gtk_list_box_append(GTK_LIST_BOX(box_), controlRow("Refreshing\u2026"));
+        positions_.push_back(kControlPosition);
+    }
     for (int section = 0; section < list.numberOfSections(); ++section) {
         for (int index = 0; index < list.numberOfRows(section); ++index) {
             ui::RowInfo info = list.rowInfo(section, index);
@@ -79,6 +104,11 @@ void ListView::reload(ui::ListContent& list) {
             positions_.emplace_back(section, index);
         }
     }
+    const auto more = list.infiniteScrollingControl();
+    if (more.visible && more.animating) {
+        gtk_list_box_append(GTK_LIST_BOX(box_), controlRow("Loading\u2026"));
+        positions_.push_back(kControlPosition);
+    }
 }
 
 void ListView::rowActivated(GtkListBox*, GtkListBoxRow* row, gpointer self) {
@@ -90,7 +120,8 @@ void ListView::rowActivated(GtkListBox*, GtkListBoxRow* row, gpointer self) {
     // The list may have changed since the rows were built: check again.
     auto screen = view->screen_.lock();
     auto* list = screen ? screen->listContent() : nullptr;
-    if (!list || section >= list->numberOfSections() || position >= list->numberOfRows(section))
+    if (!list || section < 0 || section >= list->numberOfSections() ||
+        position >= list->numberOfRows(section))
         return;
     list->didSelectRow(section, position);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // A screen's list (ui::ListContent) as a scrolling list: title, subtitle and
-// thumbnail per row, ad rows as banner slots. Taps, reaching the end and
-// pulling past the top go to the list.
+// thumbnail per row, ad rows as banner slots, a spinner row above or below
+// while a streaming control's request is under way. Taps, reaching the end
+// and pulling past the top go to the list.
 
 #include <gtk/gtk.h>
 

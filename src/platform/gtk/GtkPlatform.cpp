@@ -28,7 +28,7 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     http_ = std::make_unique<HttpClient>(*runLoop_);
     http_->setOffline(options_.offline);
 
-    auto monitor = std::make_unique<GtkNetworkMonitor>();
+    auto monitor = std::make_unique<GtkNetworkMonitor>(notifications_);
     monitor->setOffline(options_.offline);
     network_ = std::move(monitor);
 

@@ -19,12 +19,16 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
     network_ = std::move(monitor);
 
     device_ = options_.device;
+    location_.setServicesEnabled(options_.locationServicesEnabled);
+    location_.setAuthorizationStatus(options_.locationAuthorization);
 
     auto host = std::make_unique<HeadlessScreenHost>(window_);
     host_ = host.get();
     screenHost_ = std::move(host);
 
     setOffline(options_.offline);
+    // From here on a change of the network is news to the application.
+    monitor_->announceChanges(notifications_, *loop_);
     install(this);
 }
 

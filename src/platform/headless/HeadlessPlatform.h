@@ -30,6 +30,10 @@ struct HeadlessOptions {
     // No network: every host unreachable and every HTTP request failing at
     // once with NotConnected.
     bool offline = false;
+    // Location services and the user's answer at the start (changeable
+    // later through location()).
+    bool locationServicesEnabled = true;
+    LocationAuthorizationStatus locationAuthorization = LocationAuthorizationStatus::NotDetermined;
 };
 
 class HeadlessPlatform : public Platform {

@@ -2,6 +2,7 @@
 
 // A list screen's rows as a backend renders them and a test taps them.
 
+#include <cstddef>
 #include <string>
 
 namespace velmo::ui {
@@ -10,13 +11,21 @@ struct RowInfo {
     std::string title;
     std::string subtitle;
     std::string thumbnailURL;
-    std::string digest;        // the story's digest, when the row is one
-    bool isAd = false;         // a banner slot
-    std::string kind;          // free text for reports ("article", "video", "weather", ...)
+    std::string digest;  // the story's digest, when the row is one
+    bool isAd = false;   // a banner slot
+    std::string kind;    // free text for reports ("article", "video", "weather", ...)
+};
+
+// One of the list's streaming controls: the pull-to-refresh control above
+// the first row or the "more rows" control below the last.
+struct StreamingControlState {
+    bool installed = false;  // the list has the control at all
+    bool visible = false;    // shown (a hidden control starts nothing)
+    bool animating = false;  // a request it started is under way
 };
 
 class ListContent {
-public:
+  public:
     virtual ~ListContent() = default;
     virtual int numberOfSections() const { return 1; }
     virtual int numberOfRows(int section) const = 0;
@@ -25,6 +34,12 @@ public:
     // Pull to refresh and the end of the list being reached; nothing by default.
     virtual void pullToRefresh() {}
     virtual void scrolledToEnd() {}
+    // The streaming controls; not installed by default.
+    virtual StreamingControlState pullToRefreshControl() const { return {}; }
+    virtual StreamingControlState infiniteScrollingControl() const { return {}; }
+    // How many times new rows were inserted into the shown rows (without a
+    // full reload).
+    virtual std::size_t rowInsertionCount() const { return 0; }
 };
 
 }  // namespace velmo::ui

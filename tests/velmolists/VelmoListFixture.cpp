@@ -1,0 +1,118 @@
+#include "velmolists/VelmoListFixture.h"
+
+#include "Classes/Database/ContentItem.h"
+#include "ads/QenvoAdConfigurationManager.h"
+#include "ads/QenvoAdManager.h"
+#include "qxkernel/Utility/QXConfigManager.h"
+
+namespace velmo::testing {
+
+ContentRow storyRow(std::int64_t id, std::int64_t parent, const std::string& title,
+                    const std::string& tags) {
+    ContentRow row;
+    row.id = id;
+    row.parent = parent;
+    row.title = title;
+    row.tags = tags;
+    row.digest = "digest-" + std::to_string(id);
+    row.component = "detail";
+    row.pubDate = 1700000000 + id;
+    row.excerpt = "About " + title;
+    row.sourceUrl = "http://127.0.0.1:8780/news/" + std::to_string(id) + "-story";
+    return row;
+}
+
+namespace {
+
+ContentRow feedRow(std::int64_t id, const std::string& key) {
+    ContentRow row;
+    row.id = id;
+    row.parent = 1;
+    row.key = key;
+    row.title = key;
+    row.component = "list";
+    row.sortMethod = 0;
+    return row;
+}
+
+}  // namespace
+
+std::vector<ContentRow> velmoContent() {
+    const std::string top = "|topics|topstories|articles|";
+    ContentRow root;
+    root.id = 1;
+    root.component = "list";
+    return {
+        root,
+        feedRow(100, "feedA"),
+        feedRow(101, "feedB"),
+        feedRow(102, "feedC"),
+        feedRow(200, "bar"),
+        feedRow(300, "searchfeed"),
+        storyRow(1001, 100, "A1", top),
+        storyRow(1002, 100, "A2", top),
+        storyRow(1003, 100, "A3", top),
+        storyRow(1004, 101, "B1", top),
+        storyRow(1005, 102, "C1", top),
+        storyRow(1006, 102, "C2", top),
+        storyRow(2001, 200, "Bar1", "|bar|articles|"),
+        storyRow(2002, 200, "Bar2", "|bar|articles|"),
+        storyRow(3001, 300, "S1", "|search|one|two|three|"),
+        storyRow(3002, 300, "S2", "|search|two|three|"),
+        storyRow(3003, 300, "S3", "|search|three|"),
+    };
+}
+
+std::vector<std::int64_t> idsOf(const DataSource::Rows& rows) {
+    std::vector<std::int64_t> ids;
+    for (const auto& row : *rows)
+        ids.push_back(row ? row->pk() : -2);
+    return ids;
+}
+
+std::vector<std::string> shapeOf(const DataSource::Rows& rows) {
+    std::vector<std::string> shape;
+    for (const auto& row : *rows) {
+        if (row->isAd())
+            shape.emplace_back("ad");
+        else if (row->title() == VelmoDataSource::kWeatherRowTitle)
+            shape.emplace_back("weather");
+        else
+            shape.push_back(std::to_string(row->pk()));
+    }
+    return shape;
+}
+
+void VelmoListTest::SetUp() {
+    ContentDatabaseTest::SetUp();
+    QenvoAdConfigurationManager::resetForTesting();
+    QenvoAdManager::resetForTesting();
+    ASSERT_TRUE(importRows(velmoContent()));
+}
+
+void VelmoListTest::TearDown() {
+    QenvoAdConfigurationManager::resetForTesting();
+    QenvoAdManager::resetForTesting();
+    ContentDatabaseTest::TearDown();
+}
+
+void VelmoListTest::enableListAds(const Dictionary& placement) {
+    QenvoAdConfigurationManager::configureWithDictionary(Dictionary{
+        {"Advertising",
+         Value(Dictionary{
+             {"Defaults", Value(Dictionary{{"SiteId", Value(7)}, {"ZoneId", Value(3)}})},
+             {"list", Value(Dictionary{{"Defaults", Value(Dictionary{{"ZoneId", Value(5)}})}})},
+         })}});
+    QenvoAdManager::resetForTesting();
+    QXConfigManager::configureWithDictionary(Dictionary{{"ListAdPlacement", Value(placement)}},
+                                             true);
+}
+
+std::shared_ptr<VelmoDataSource> VelmoListTest::makeDataSource(
+    std::optional<std::string> savedFilterKey) {
+    auto dataSource = DataSource::create<VelmoDataSource>(db(), nullptr);
+    dataSource->setSavedFilterKey(std::move(savedFilterKey));
+    return dataSource;
+}
+
+}  // namespace velmo::testing
