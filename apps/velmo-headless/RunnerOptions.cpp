@@ -26,33 +26,28 @@ std::optional<double> parseStartDate(const std::string& text) {
 
 std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** argv) {
     RunnerOptions options;
-    cli::ArgumentReader arguments(argc, argv);
-    while (arguments.next()) {
-        const std::string& argument = arguments.name();
-        std::string error;
-        switch (cli::readReaderOption(arguments, options, error)) {
-            case cli::OptionRead::Read:
-                continue;
-            case cli::OptionRead::Failed:
-                return error;
-            case cli::OptionRead::NotMine:
-                break;
-        }
-        if (argument == "--bundle-version") {
-            auto text = arguments.value();
-            if (!text || text->empty())
-                return std::string("--bundle-version wants a version");
-            options.bundleVersion = *text;
-        } else if (argument == "--start-date") {
-            auto text = arguments.value();
-            auto date = text ? parseStartDate(*text) : std::nullopt;
-            if (!date)
-                return std::string("--start-date wants seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ");
-            options.startDate = *date;
-        } else {
-            return "unknown option \"" + argument + "\"";
-        }
-    }
+    auto failed = cli::readArguments(
+        argc, argv, options,
+        [&options](cli::ArgumentReader& arguments,
+                   const std::string& argument) -> std::optional<std::string> {
+            if (argument == "--bundle-version") {
+                auto text = arguments.value();
+                if (!text || text->empty())
+                    return "--bundle-version wants a version";
+                options.bundleVersion = *text;
+            } else if (argument == "--start-date") {
+                auto text = arguments.value();
+                auto date = text ? parseStartDate(*text) : std::nullopt;
+                if (!date)
+                    return "--start-date wants seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ";
+                options.startDate = *date;
+            } else {
+                return cli::unknownOption(argument);
+            }
+            return std::nullopt;
+        });
+    if (failed)
+        return *failed;
     if (!options.help && options.dataDirectory.empty())
         return std::string("--data-dir is required");
     if (options.bundleDirectory.empty())

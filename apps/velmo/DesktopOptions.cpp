@@ -7,26 +7,19 @@ namespace velmo::desktop {
 
 std::variant<DesktopOptions, std::string> parseDesktopOptions(int argc, char** argv) {
     DesktopOptions options;
-    cli::ArgumentReader arguments(argc, argv);
-    while (arguments.next()) {
-        const std::string& argument = arguments.name();
-        std::string error;
-        switch (cli::readReaderOption(arguments, options, error)) {
-            case cli::OptionRead::Read:
-                continue;
-            case cli::OptionRead::Failed:
-                return error;
-            case cli::OptionRead::NotMine:
-                break;
-        }
-        if (argument == "--automation") {
-            if (auto refused = arguments.refuseValue())
-                return *refused;
-            options.automation = true;
-        } else {
-            return "unknown option \"" + argument + "\"";
-        }
-    }
+    auto failed =
+        cli::readArguments(argc, argv, options,
+                           [&options](cli::ArgumentReader& arguments,
+                                      const std::string& argument) -> std::optional<std::string> {
+                               if (argument != "--automation")
+                                   return cli::unknownOption(argument);
+                               if (auto refused = arguments.refuseValue())
+                                   return refused;
+                               options.automation = true;
+                               return std::nullopt;
+                           });
+    if (failed)
+        return *failed;
     if (options.dataDirectory.empty()) {
         options.dataDirectory = platform::defaultDataDirectory();
         options.cacheDirectory = platform::defaultCacheDirectory();

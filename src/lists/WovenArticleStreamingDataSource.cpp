@@ -120,30 +120,32 @@ DataSource::Rows WovenArticleStreamingDataSource::getAllContentItems() {
 
 // ---- Request parameters and the local batch ----
 
-std::vector<QXContentStreamingParameter>
-WovenArticleStreamingDataSource::pullToRefreshOperationParameters() {
+std::vector<QXContentStreamingParameter> WovenArticleStreamingDataSource::parametersPerParent(
+    const std::function<QXContentStreamingParameter(const std::shared_ptr<ContentItem>&,
+                                                    const QXContentStreamingHelper&)>& make) {
     std::lock_guard guard(lock());
     std::vector<QXContentStreamingParameter> parameters;
     for (const auto& parent : parents_) {
         if (!parent)
             continue;
         if (auto helper = helperForParent(parent->pk()))
-            parameters.emplace_back(parent, helper->maxKnownId(), 0);
+            parameters.push_back(make(parent, *helper));
     }
     return parameters;
 }
 
 std::vector<QXContentStreamingParameter>
+WovenArticleStreamingDataSource::pullToRefreshOperationParameters() {
+    return parametersPerParent([](const auto& parent, const QXContentStreamingHelper& helper) {
+        return QXContentStreamingParameter(parent, helper.maxKnownId(), 0);
+    });
+}
+
+std::vector<QXContentStreamingParameter>
 WovenArticleStreamingDataSource::infiniteScrollingOperationParameters() {
-    std::lock_guard guard(lock());
-    std::vector<QXContentStreamingParameter> parameters;
-    for (const auto& parent : parents_) {
-        if (!parent)
-            continue;
-        if (auto helper = helperForParent(parent->pk()))
-            parameters.emplace_back(parent, 0, helper->minKnownId() - 1);
-    }
-    return parameters;
+    return parametersPerParent([](const auto& parent, const QXContentStreamingHelper& helper) {
+        return QXContentStreamingParameter(parent, 0, helper.minKnownId() - 1);
+    });
 }
 
 ContentItemList WovenArticleStreamingDataSource::nextBatch() {

@@ -20,6 +20,7 @@
 #include <any>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -124,6 +125,10 @@ class WovenArticleStreamingDataSource : public WovenArticleAndRaftAdDataSource {
     void operationFinished(Kind kind, const std::shared_ptr<QXContentStreamingOperation>& op);
     std::int32_t nextRequestId();
     void recordMetric(std::string path);
+    // One parameter per parent that has a helper, in the parents' order.
+    std::vector<QXContentStreamingParameter> parametersPerParent(
+        const std::function<QXContentStreamingParameter(const std::shared_ptr<ContentItem>&,
+                                                        const QXContentStreamingHelper&)>& make);
 
     std::vector<std::shared_ptr<ContentItem>> parents_;
     std::map<std::int64_t, std::shared_ptr<QXContentStreamingHelper>> helpers_;

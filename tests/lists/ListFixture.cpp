@@ -4,21 +4,6 @@ namespace velmo::testing {
 
 namespace {
 
-ContentRow story(std::int64_t id, std::int64_t parent, const std::string& title,
-                 const std::string& tags) {
-    ContentRow row;
-    row.id = id;
-    row.parent = parent;
-    row.title = title;
-    row.tags = tags;
-    row.digest = "digest-" + std::to_string(id);
-    row.component = "detail";
-    row.pubDate = 1700000000 + id;
-    row.excerpt = "About " + title;
-    row.sourceUrl = "http://127.0.0.1:8780/news/" + std::to_string(id) + "-story";
-    return row;
-}
-
 ContentRow section(std::int64_t id, std::int64_t parent, std::optional<std::string> key,
                    const std::string& title, const std::string& component = "list") {
     ContentRow row;
@@ -51,13 +36,13 @@ std::vector<ContentRow> firstContent() {
         section(101, 2, "politics", "Politics"),
         section(102, 2, std::nullopt, "Unkeyed"),
         section(103, 2, "features", "Features", "generic_group"),
-        story(1001, 100, "A", "|topics|topstories|articles|"),
-        story(1002, 100, "B", "|topics|topstories|articles|"),
-        story(1003, 100, "C", "|topics|topstories|videos|"),
-        story(1010, 101, "P1", "|topics|politics|articles|"),
-        story(1020, 102, "N1", "|topics|unkeyed|articles|"),
-        story(1030, 103, "F1", "|topics|features|articles|"),
-        story(1031, 103, "F2", "|topics|features|articles|"),
+        storyRow(1001, 100, "A", "|topics|topstories|articles|"),
+        storyRow(1002, 100, "B", "|topics|topstories|articles|"),
+        storyRow(1003, 100, "C", "|topics|topstories|videos|"),
+        storyRow(1010, 101, "P1", "|topics|politics|articles|"),
+        storyRow(1020, 102, "N1", "|topics|unkeyed|articles|"),
+        storyRow(1030, 103, "F1", "|topics|features|articles|"),
+        storyRow(1031, 103, "F2", "|topics|features|articles|"),
     };
 }
 
@@ -68,10 +53,10 @@ std::vector<ContentRow> secondContent() {
         section(150, 2, "topstories", "Top Stories"),
         section(101, 2, "politics", "Politics"),
         section(102, 2, std::nullopt, "Unkeyed"),
-        story(2001, 150, "A2", "|topics|topstories|articles|"),
-        story(2002, 150, "B2", "|topics|topstories|articles|"),
-        story(2010, 101, "P2", "|topics|politics|articles|"),
-        story(2020, 102, "N2", "|topics|unkeyed|articles|"),
+        storyRow(2001, 150, "A2", "|topics|topstories|articles|"),
+        storyRow(2002, 150, "B2", "|topics|topstories|articles|"),
+        storyRow(2010, 101, "P2", "|topics|politics|articles|"),
+        storyRow(2020, 102, "N2", "|topics|unkeyed|articles|"),
     };
 }
 

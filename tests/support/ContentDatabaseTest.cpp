@@ -41,6 +41,21 @@ bool hasDetail(const ContentRow& row) {
 
 }  // namespace
 
+ContentRow storyRow(std::int64_t id, std::int64_t parent, const std::string& title,
+                    const std::string& tags) {
+    ContentRow row;
+    row.id = id;
+    row.parent = parent;
+    row.title = title;
+    row.tags = tags;
+    row.digest = "digest-" + std::to_string(id);
+    row.component = "detail";
+    row.pubDate = 1700000000 + id;
+    row.excerpt = "About " + title;
+    row.sourceUrl = "http://127.0.0.1:8780/news/" + std::to_string(id) + "-story";
+    return row;
+}
+
 void ContentDatabaseTest::resetStores() {
     QXContentStreamingService::resetForTesting();
     ArticleViewerHook::resetForTesting();

@@ -46,6 +46,11 @@ struct ContentRow {
     std::optional<std::string> sourceUrl{};
 };
 
+// A story row with a detail: digest "digest-<id>", a publication time that
+// grows with the id, and a source address ending in "/<id>-story".
+ContentRow storyRow(std::int64_t id, std::int64_t parent, const std::string& title,
+                    const std::string& tags);
+
 // An application delegate that has passed the update decision with the
 // given content database.
 class ContentTestDelegate : public QenvoAppDelegateBase {

@@ -7,21 +7,6 @@
 
 namespace velmo::testing {
 
-ContentRow storyRow(std::int64_t id, std::int64_t parent, const std::string& title,
-                    const std::string& tags) {
-    ContentRow row;
-    row.id = id;
-    row.parent = parent;
-    row.title = title;
-    row.tags = tags;
-    row.digest = "digest-" + std::to_string(id);
-    row.component = "detail";
-    row.pubDate = 1700000000 + id;
-    row.excerpt = "About " + title;
-    row.sourceUrl = "http://127.0.0.1:8780/news/" + std::to_string(id) + "-story";
-    return row;
-}
-
 namespace {
 
 ContentRow feedRow(std::int64_t id, const std::string& key) {

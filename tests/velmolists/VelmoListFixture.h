@@ -22,8 +22,6 @@ namespace velmo::testing {
 inline const std::vector<std::string> kTopStoriesTags = {"topics", "topstories", "articles"};
 inline const std::vector<std::string> kBarTags = {"bar", "articles"};
 
-ContentRow storyRow(std::int64_t id, std::int64_t parent, const std::string& title,
-                    const std::string& tags);
 std::vector<ContentRow> velmoContent();
 
 std::vector<std::int64_t> idsOf(const DataSource::Rows& rows);

@@ -77,4 +77,31 @@ inline OptionRead readReaderOption(ArgumentReader& arguments, ReaderOptions& opt
     return OptionRead::Read;
 }
 
+// The error text for an option nobody reads.
+inline std::string unknownOption(const std::string& name) {
+    return "unknown option \"" + name + "\"";
+}
+
+// Walks the command line: the shared options are read into `options`, every
+// other one is handed to `own(arguments, name)`, which answers an error text,
+// or none once it has read the option. None when all were read.
+template <typename Own>
+std::optional<std::string> readArguments(int argc, char** argv, ReaderOptions& options, Own&& own) {
+    ArgumentReader arguments(argc, argv);
+    while (arguments.next()) {
+        std::string error;
+        switch (readReaderOption(arguments, options, error)) {
+            case OptionRead::Read:
+                continue;
+            case OptionRead::Failed:
+                return error;
+            case OptionRead::NotMine:
+                break;
+        }
+        if (auto failed = own(arguments, arguments.name()))
+            return failed;
+    }
+    return std::nullopt;
+}
+
 }  // namespace velmo::cli
