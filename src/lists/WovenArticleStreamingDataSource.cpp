@@ -13,6 +13,10 @@ namespace velmo {
 WovenArticleStreamingDataSource::~WovenArticleStreamingDataSource() {
     // Nothing will hear the answers any more; their observers hold this data
     // source weakly and drop them.
+    cancelPendingOperations();
+}
+
+void WovenArticleStreamingDataSource::cancelPendingOperations() {
     std::shared_ptr<QXContentStreamingOperation> pull;
     std::shared_ptr<QXContentStreamingOperation> older;
     {
@@ -88,18 +92,8 @@ void WovenArticleStreamingDataSource::initializeContentStreaming(
 }
 
 void WovenArticleStreamingDataSource::resetContentStreaming() {
-    std::shared_ptr<QXContentStreamingOperation> pull;
-    std::shared_ptr<QXContentStreamingOperation> older;
-    {
-        std::lock_guard guard(operationsMutex_);
-        pull.swap(pullToRefreshOperation_);
-        older.swap(infiniteScrollingOperation_);
-    }
     // Their completion finds the pending slots empty and posts nothing.
-    if (pull)
-        pull->cancel();
-    if (older)
-        older->cancel();
+    cancelPendingOperations();
     sessionCount_ = 1;
 }
 

@@ -124,6 +124,8 @@ class WovenArticleStreamingDataSource : public WovenArticleAndRaftAdDataSource {
     enum class Kind { PullToRefresh, InfiniteScrolling };
     void operationFinished(Kind kind, const std::shared_ptr<QXContentStreamingOperation>& op);
     std::int32_t nextRequestId();
+    // Empties both pending slots and cancels what they held.
+    void cancelPendingOperations();
     void recordMetric(std::string path);
     // One parameter per parent that has a helper, in the parents' order.
     std::vector<QXContentStreamingParameter> parametersPerParent(
