@@ -1,6 +1,7 @@
 #include "ServiceRegistry.h"
 
 #include "ConfigDatabaseService.h"
+#include "MediaService.h"
 #include "MetricsPageService.h"
 #include "PackageService.h"
 #include "StreamingService.h"
@@ -20,6 +21,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<StreamingService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<MediaService>(context);
         },
     };
 }
