@@ -123,6 +123,9 @@ class WovenArticleStreamingDataSource : public WovenArticleAndRaftAdDataSource {
   private:
     enum class Kind { PullToRefresh, InfiniteScrolling };
     void operationFinished(Kind kind, const std::shared_ptr<QXContentStreamingOperation>& op);
+    // Observes the operation's finish, takes the pending slot of its kind and
+    // starts it; false (nothing started) when the slot is taken.
+    bool startOperation(Kind kind, const std::shared_ptr<QXContentStreamingOperation>& operation);
     std::int32_t nextRequestId();
     // Empties both pending slots and cancels what they held.
     void cancelPendingOperations();

@@ -42,22 +42,8 @@ std::int32_t WovenArticleStreamingDataSource::fetchNewerContent() {
     auto service = QXContentStreamingService::sharedInstance();
     auto operation = service->operationWithParameters(std::move(parameters));
     operation->setRequestId(requestId);
-    std::weak_ptr<DataSource> weakSelf = weak_from_this();
-    operation->onFinished([weakSelf](const std::shared_ptr<platform::Operation>& finished) {
-        auto self = std::static_pointer_cast<WovenArticleStreamingDataSource>(weakSelf.lock());
-        if (self) {
-            self->operationFinished(
-                Kind::PullToRefresh,
-                std::static_pointer_cast<QXContentStreamingOperation>(finished));
-        }
-    });
-    {
-        std::lock_guard guard(operationsMutex_);
-        if (pullToRefreshOperation_)
-            return 0;
-        pullToRefreshOperation_ = operation;
-    }
-    service->start(operation);
+    if (!startOperation(Kind::PullToRefresh, operation))
+        return 0;
 
     recordMetric(format("/%@/PullToRefresh", adSectionKey().value_or("")));
     return requestId;
@@ -94,26 +80,34 @@ std::int32_t WovenArticleStreamingDataSource::fetchOlderContent() {
         // The local items come first in the result; they are not saved again.
         if (!batch.empty())
             operation->setContentItems(std::move(batch));
-        operation->onFinished([weakSelf](const std::shared_ptr<platform::Operation>& finished) {
-            auto self = std::static_pointer_cast<WovenArticleStreamingDataSource>(weakSelf.lock());
-            if (self) {
-                self->operationFinished(
-                    Kind::InfiniteScrolling,
-                    std::static_pointer_cast<QXContentStreamingOperation>(finished));
-            }
-        });
-        {
-            std::lock_guard guard(operationsMutex_);
-            if (infiniteScrollingOperation_)
-                return 0;
-            infiniteScrollingOperation_ = operation;
-        }
-        service->start(operation);
+        if (!startOperation(Kind::InfiniteScrolling, operation))
+            return 0;
     }
 
     const std::int32_t page = sessionCount_.fetch_add(1);
     recordMetric(format("/%@/InfiniteScrolling/%d", adSectionKey().value_or(""), page));
     return requestId;
+}
+
+bool WovenArticleStreamingDataSource::startOperation(
+    Kind kind, const std::shared_ptr<QXContentStreamingOperation>& operation) {
+    std::weak_ptr<DataSource> weakSelf = weak_from_this();
+    operation->onFinished([weakSelf, kind](const std::shared_ptr<platform::Operation>& finished) {
+        auto self = std::static_pointer_cast<WovenArticleStreamingDataSource>(weakSelf.lock());
+        if (self)
+            self->operationFinished(
+                kind, std::static_pointer_cast<QXContentStreamingOperation>(finished));
+    });
+    {
+        std::lock_guard guard(operationsMutex_);
+        auto& slot =
+            kind == Kind::PullToRefresh ? pullToRefreshOperation_ : infiniteScrollingOperation_;
+        if (slot)
+            return false;
+        slot = operation;
+    }
+    QXContentStreamingService::sharedInstance()->start(operation);
+    return true;
 }
 
 // ---- Completion ----
