@@ -249,7 +249,7 @@ void ContentItemViewer::shareAction(std::shared_ptr<ContentItem> item) {
     ViewerMenuRequest request;
     request.menuClass = viewer_menus::kShareActionSheet;
     request.item = item ? std::move(item) : contentItem_;
-    request.sectionName = kArticleSection;
+    request.sectionName = shareSectionName();
     if (auto navigation = navigationController())
         request.viewController = navigation->topViewController();
     else
@@ -257,6 +257,10 @@ void ContentItemViewer::shareAction(std::shared_ptr<ContentItem> item) {
     request.metricsBasePath = "/" + metricString() + "/Share";
     request.buttonTitles = {"Share by Email", "Post to Twitter", "Post to Facebook"};
     ViewerMenus::show(request);
+}
+
+std::string ContentItemViewer::shareSectionName() const {
+    return kArticleSection;
 }
 
 void ContentItemViewer::shareActionWithParams(const Dictionary& params) {

@@ -118,8 +118,11 @@ class ContentItemViewer : public AdEnabledWebViewController,
 
     // --- Menus --------------------------------------------------------------
 
-    // The phone share menu for the item (the current one when none).
+    // The phone share menu for the item (the current one when none), of the
+    // screen's share section.
     virtual void shareAction(std::shared_ptr<ContentItem> item);
+    // The section the share menu is made for: "Article" here.
+    virtual std::string shareSectionName() const;
     virtual void shareActionWithParams(const Dictionary& params);
     // The save menu for the item (the current one when none).
     virtual void saveAction(std::shared_ptr<ContentItem> item);

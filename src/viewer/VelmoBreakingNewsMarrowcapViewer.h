@@ -19,7 +19,8 @@ class VelmoBreakingNewsMarrowcapViewer : public VelmoMarrowcapViewer {
 
     std::string className() const override { return "VelmoBreakingNewsMarrowcapViewer"; }
 
-    void shareAction(std::shared_ptr<ContentItem> item) override;
+    // The breaking-news share menu.
+    std::string shareSectionName() const override { return kAdAreaName; }
 };
 
 }  // namespace velmo

@@ -213,21 +213,18 @@ void GtkWebView::stopLoading() {
 }
 
 void GtkWebView::goBack() {
-    WebKitBackForwardListItem* item =
-        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_));
-    if (!item)
-        return;
-    auto keep = shared_from_this();
-    std::string url = webkit_back_forward_list_item_get_uri(item);
-    if (!askDelegate(url, NavigationType::BackForward))
-        return;
-    beginOwnLoad(url, false);
-    issue([this] { webkit_web_view_go_back(view_); });
+    moveInHistory(
+        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_)),
+        [this] { webkit_web_view_go_back(view_); });
 }
 
 void GtkWebView::goForward() {
-    WebKitBackForwardListItem* item =
-        webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_));
+    moveInHistory(
+        webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_)),
+        [this] { webkit_web_view_go_forward(view_); });
+}
+
+void GtkWebView::moveInHistory(WebKitBackForwardListItem* item, std::function<void()> go) {
     if (!item)
         return;
     auto keep = shared_from_this();
@@ -235,7 +232,7 @@ void GtkWebView::goForward() {
     if (!askDelegate(url, NavigationType::BackForward))
         return;
     beginOwnLoad(url, false);
-    issue([this] { webkit_web_view_go_forward(view_); });
+    issue(std::move(go));
 }
 
 bool GtkWebView::canGoBack() const {

@@ -30,6 +30,7 @@ typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 
 namespace velmo::platform {
 
@@ -92,6 +93,9 @@ class GtkWebView : public WebView {
     // Runs a WebKit call now, or after the policy decision being made when
     // the delegate asks for it from inside one.
     void issue(std::function<void()> call);
+    // Back or forward to the history item (nothing without one), once the
+    // delegate allows it; `go` makes WebKit move.
+    void moveInHistory(WebKitBackForwardListItem* item, std::function<void()> go);
     bool takePreapproval(const std::string& url);
 
     void onDecision(void* decision, int type);

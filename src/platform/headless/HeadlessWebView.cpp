@@ -61,6 +61,16 @@ void HeadlessWebView::startLoad(const HistoryEntry& entry, NavigationType type) 
 }
 
 bool HeadlessWebView::finishLoad() {
+    return endLoad([this](WebViewDelegate& delegate) { delegate.didFinishLoad(*this); });
+}
+
+bool HeadlessWebView::failLoad(const std::string& errorDescription) {
+    return endLoad([this, &errorDescription](WebViewDelegate& delegate) {
+        delegate.didFailLoad(*this, errorDescription);
+    });
+}
+
+bool HeadlessWebView::endLoad(const std::function<void(WebViewDelegate&)>& report) {
     auto keep = weak_from_this().lock();
     if (!loading_)
         return false;
@@ -75,25 +85,7 @@ bool HeadlessWebView::finishLoad() {
     }
     loading_ = false;
     if (auto delegate = this->delegate())
-        delegate->didFinishLoad(*this);
-    return true;
-}
-
-bool HeadlessWebView::failLoad(const std::string& errorDescription) {
-    auto keep = weak_from_this().lock();
-    if (!loading_)
-        return false;
-    unsigned generation = loadGeneration_;
-    if (!startReported_) {
-        startReported_ = true;
-        if (auto delegate = this->delegate())
-            delegate->didStartLoad(*this);
-        if (!loading_ || loadGeneration_ != generation)
-            return true;
-    }
-    loading_ = false;
-    if (auto delegate = this->delegate())
-        delegate->didFailLoad(*this, errorDescription);
+        report(*delegate);
     return true;
 }
 

@@ -101,6 +101,9 @@ class HeadlessWebView : public WebView {
     bool askDelegate(const std::string& url, NavigationType type);
     void startLoad(const HistoryEntry& entry, NavigationType type);
     void moveInHistory(int step);
+    // Ends the running load: reports its start first when that was not
+    // reported yet, then hands the delegate to `report`.
+    bool endLoad(const std::function<void(WebViewDelegate&)>& report);
     std::string answerFor(const std::string& script) const;
     // On the next turn: the answer (the given one, else the rules') goes to
     // the completion.

@@ -151,49 +151,49 @@ std::shared_ptr<SQLConnection> QXDatabaseManager::connectionSnapshot() const {
 
 // ---- Statements ----
 
-void QXDatabaseManager::logStatementError(const SQLConnection& connection) const {
-    if (connection.hadError()) {
-        platform::log(velmo::format("Database error %d: %@", connection.lastErrorCode(),
-                                    connection.lastErrorMessage()));
+namespace {
+
+// Runs one statement on the connection of the moment; `failed` without a
+// connection. An error of the statement is logged.
+template <typename Result, typename Statement>
+Result runLogged(const std::shared_ptr<SQLConnection>& connection, Result failed,
+                 Statement statement) {
+    if (!connection)
+        return failed;
+    Result result = statement(*connection);
+    if (connection->hadError()) {
+        platform::log(velmo::format("Database error %d: %@", connection->lastErrorCode(),
+                                    connection->lastErrorMessage()));
     }
+    return result;
 }
 
+}  // namespace
+
 bool QXDatabaseManager::executeUpdate(std::string_view sql, const std::vector<Value>& arguments) {
-    auto connection = connectionSnapshot();
-    if (!connection)
-        return false;
-    bool ok = connection->executeUpdate(sql, arguments);
-    logStatementError(*connection);
-    return ok;
+    return runLogged(connectionSnapshot(), false, [&](SQLConnection& connection) {
+        return connection.executeUpdate(sql, arguments);
+    });
 }
 
 bool QXDatabaseManager::executeUpdate(std::string_view sql, const Dictionary& namedArguments) {
-    auto connection = connectionSnapshot();
-    if (!connection)
-        return false;
-    bool ok = connection->executeUpdate(sql, namedArguments);
-    logStatementError(*connection);
-    return ok;
+    return runLogged(connectionSnapshot(), false, [&](SQLConnection& connection) {
+        return connection.executeUpdate(sql, namedArguments);
+    });
 }
 
 std::unique_ptr<SQLResultSet> QXDatabaseManager::executeQuery(std::string_view sql,
                                                               const std::vector<Value>& arguments) {
-    auto connection = connectionSnapshot();
-    if (!connection)
-        return nullptr;
-    auto results = connection->executeQuery(sql, arguments);
-    logStatementError(*connection);
-    return results;
+    return runLogged(
+        connectionSnapshot(), std::unique_ptr<SQLResultSet>(),
+        [&](SQLConnection& connection) { return connection.executeQuery(sql, arguments); });
 }
 
 std::unique_ptr<SQLResultSet> QXDatabaseManager::executeQuery(std::string_view sql,
                                                               const Dictionary& namedArguments) {
-    auto connection = connectionSnapshot();
-    if (!connection)
-        return nullptr;
-    auto results = connection->executeQuery(sql, namedArguments);
-    logStatementError(*connection);
-    return results;
+    return runLogged(
+        connectionSnapshot(), std::unique_ptr<SQLResultSet>(),
+        [&](SQLConnection& connection) { return connection.executeQuery(sql, namedArguments); });
 }
 
 // ---- Validity ----

@@ -158,7 +158,6 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
 
   private:
     std::shared_ptr<SQLConnection> connectionSnapshot() const;
-    void logStatementError(const SQLConnection& connection) const;
 
     // Download steps (main thread). Each answers with the update's number so
     // late callbacks of an earlier update are told apart and dropped.
