@@ -241,6 +241,7 @@ void QenvoAppDelegateBase::applicationDidEnterBackground() {
         cancelCoreDatabaseUpdate();
     }
     platform::current().preferences().synchronize();
+    platform::current().notifications().post(kApplicationDidEnterBackgroundNotification, this);
 }
 
 void QenvoAppDelegateBase::applicationWillEnterForeground() {

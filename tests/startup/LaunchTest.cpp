@@ -199,6 +199,27 @@ TEST_F(LaunchTest, TheFirstUseDeadEndIsLeftByReturningOnline) {
     EXPECT_EQ(host().eventsOfKind(platform::ScreenEvent::Kind::Dismissed).size(), 1u);
 }
 
+TEST_F(LaunchTest, LeavingAndReturningAreAnnouncedWithTheDelegateAsSender) {
+    auto delegate = launch();
+    runUntilIdle();
+    std::vector<std::string> heard;
+    auto listen = [&](const char* name) {
+        return platform::ObserverRegistration(
+            notifications(),
+            notifications().addObserver(name, delegate.get(), [&](const platform::Notification& n) {
+                heard.push_back(n.name);
+            }));
+    };
+    auto background = listen(kApplicationDidEnterBackgroundNotification);
+    auto foreground = listen(kApplicationWillEnterForegroundNotification);
+
+    delegate->applicationWillResignActive();
+    delegate->applicationDidEnterBackground();
+    delegate->applicationWillEnterForeground();
+    EXPECT_EQ(heard, (std::vector<std::string>{kApplicationDidEnterBackgroundNotification,
+                                               kApplicationWillEnterForegroundNotification}));
+}
+
 TEST_F(LaunchTest, APushThatStartedTheApplicationOpensItsStoryOnceReleased) {
     serveDownload(downloadedSettings(), 5);
     Dictionary payload{{"aps", Value(Dictionary{{"alert", Value("Breaking")}})}};
