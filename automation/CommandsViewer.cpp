@@ -9,20 +9,6 @@
 namespace velmo::runner {
 namespace {
 
-// The front screen, or its first child screen, that offers buttons.
-ui::ButtonContent* frontButtons(Runner& runner) {
-    auto screen = runner.screens().frontScreen();
-    if (!screen)
-        return nullptr;
-    if (auto* buttons = dynamic_cast<ui::ButtonContent*>(screen.get()))
-        return buttons;
-    for (const auto& child : screen->childScreens()) {
-        if (auto* buttons = dynamic_cast<ui::ButtonContent*>(child.get()))
-            return buttons;
-    }
-    return nullptr;
-}
-
 Value buttonNames(const ui::ButtonContent& content) {
     Array names;
     for (const auto& button : content.buttons()) {
@@ -36,7 +22,7 @@ CommandResult button(Runner& runner, const Dictionary& request) {
     const std::string* name = request.get("name").string();
     if (!name)
         return CommandResult::fail("\"name\" must be the name of a button");
-    auto* buttons = frontButtons(runner);
+    auto* buttons = runner.frontButtons();
     if (!buttons)
         return CommandResult::fail("the screen has no buttons");
     // Kept for the error text: pressing may take the screen away.

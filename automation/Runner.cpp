@@ -4,6 +4,7 @@
 #include "Classes/VelmoAppDelegate.h"
 #include "ScreenEventReport.h"
 #include "platform/Log.h"
+#include "platform/ui/ButtonContent.h"
 
 namespace velmo::runner {
 
@@ -76,6 +77,19 @@ std::shared_ptr<platform::WebView> Runner::frontWebView() {
             view = child->frontWebView();
     }
     return view;
+}
+
+ui::ButtonContent* Runner::frontButtons() {
+    auto screen = screens().frontScreen();
+    if (!screen)
+        return nullptr;
+    if (auto* buttons = dynamic_cast<ui::ButtonContent*>(screen.get()))
+        return buttons;
+    for (const auto& child : screen->childScreens()) {
+        if (auto* buttons = dynamic_cast<ui::ButtonContent*>(child.get()))
+            return buttons;
+    }
+    return nullptr;
 }
 
 bool Runner::launch(const Dictionary& launchOptions) {

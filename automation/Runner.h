@@ -15,6 +15,9 @@
 namespace velmo {
 class VelmoAppDelegate;
 }
+namespace velmo::ui {
+class ButtonContent;
+}
 
 namespace velmo::runner {
 
@@ -43,6 +46,9 @@ class Runner {
     // The web view of the screen the reader sees (or of its first child
     // screen that has one); none when it shows no web view.
     std::shared_ptr<platform::WebView> frontWebView();
+    // The buttons of the screen the reader sees (or of its first child
+    // screen that offers some); none when it offers none.
+    ui::ButtonContent* frontButtons();
 
     // The application delegate; none before launch.
     const std::shared_ptr<VelmoAppDelegate>& app() const { return app_; }

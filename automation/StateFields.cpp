@@ -37,12 +37,8 @@ Value alert(Runner& runner) {
     auto shown = runner.screens().currentAlert();
     if (!shown)
         return {};
-    Array buttons;
-    for (const auto& caption : shown->buttons)
-        buttons.emplace_back(caption);
-    return Dictionary{{"title", shown->title},
-                      {"message", shown->message},
-                      {"buttons", Value(std::move(buttons))}};
+    return Dictionary{
+        {"title", shown->title}, {"message", shown->message}, {"buttons", names(shown->buttons)}};
 }
 
 Value rows(Runner& runner) {
@@ -92,18 +88,9 @@ Value app(Runner& runner) {
                       {"notificationsSuspended", delegate->notificationsSuspended()}};
 }
 
-// The buttons of the screen the reader sees (or of its first child screen
-// that has some); null when it has none.
+// The buttons the reader sees; null when there are none.
 Value buttons(Runner& runner) {
-    auto screen = runner.screens().frontScreen();
-    if (!screen)
-        return {};
-    auto* content = dynamic_cast<ui::ButtonContent*>(screen.get());
-    for (const auto& child : screen->childScreens()) {
-        if (content)
-            break;
-        content = dynamic_cast<ui::ButtonContent*>(child.get());
-    }
+    auto* content = runner.frontButtons();
     if (!content)
         return {};
     Array out;

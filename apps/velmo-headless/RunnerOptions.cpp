@@ -1,15 +1,12 @@
 #include "RunnerOptions.h"
 
-#include <charconv>
 #include <cmath>
 #include <ctime>
 
 namespace velmo::runner {
 
 std::optional<double> parseStartDate(const std::string& text) {
-    double seconds = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error == std::errc() && end == text.data() + text.size() && std::isfinite(seconds))
+    if (auto seconds = cli::parseWholeNumber<double>(text); seconds && std::isfinite(*seconds))
         return seconds;
     std::tm parts{};
     char zone = 0;

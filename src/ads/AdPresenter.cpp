@@ -18,13 +18,6 @@ void silence(QenvoAdView& ad) {
     ad.kit().cancel();
 }
 
-// The ad is silenced and taken off screen at once.
-void discard(QenvoAdView& ad) {
-    silence(ad);
-    ad.cancel();
-    ad.view()->removeFromSuperview();
-}
-
 bool isNoAdAnswer(int code) {
     return code == platform::kAdErrorNoAdInResponse || code == platform::kAdErrorServerHasNoAd;
 }
@@ -57,7 +50,7 @@ void AdPresenter::replaceAllAdZones(std::vector<std::shared_ptr<AdZone>> zones) 
     // An ad still being asked for can never be shown now: take it off the
     // page instead of leaving it there unmanaged.
     if (nextAd_) {
-        discard(*nextAd_);
+        nextAd_->discard();
         nextAd_.reset();
         nextAdCounted_ = false;
         outstanding_ = false;
@@ -211,9 +204,8 @@ void AdPresenter::adViewDidFailToReceiveAd(QenvoAdView& adView, int errorCode) {
             AdCounter::instance().incrementAdCountForZone(current->zoneName, section);
     }
     auto failed = std::move(nextAd_);
-    nextAd_.reset();
     nextAdCounted_ = false;
-    discard(*failed);
+    failed->discard();
     resetLastAdRequestTimestamp();
     skipToNextAdZone();
 }
@@ -230,7 +222,7 @@ void AdPresenter::finalizeSwitchToNextAdZone(const std::shared_ptr<AdZone>& zone
     auto oldAd = currentAd_;
     if (oldZone && oldAd) {
         if (oldZone == zone) {
-            discard(*oldAd);
+            oldAd->discard();
         } else {
             if (oldZone->viewToResize.lock() != zone->viewToResize.lock())
                 resetContentViewSizeForAdZone(*oldZone, *oldAd);
@@ -266,7 +258,7 @@ void AdPresenter::dropRetired(const QenvoAdView* ad) {
         return;
     auto retired = *found;
     retiringAds_.erase(found);
-    discard(*retired);
+    retired->discard();
 }
 
 void AdPresenter::removeCurrentAd(bool skip) {
@@ -284,7 +276,7 @@ void AdPresenter::removeCurrentAd(bool skip) {
         auto faded = weakAd.lock();
         if (!self || !faded)
             return;
-        discard(*faded);
+        faded->discard();
         // Another ad may have taken its place meanwhile; that one stays.
         if (self->currentAd_ == faded)
             self->currentAd_.reset();
@@ -300,7 +292,7 @@ void AdPresenter::delayedRemoveCurrentAd() {
     if (currentAd_) {
         if (auto zone = currentAdZone())
             resetContentViewSizeForAdZone(*zone, *currentAd_);
-        discard(*currentAd_);
+        currentAd_->discard();
         currentAd_.reset();
     }
     requestAdWithReset(false);
@@ -315,7 +307,7 @@ void AdPresenter::willRotateToInterfaceOrientation(platform::Orientation /*orien
         removeCurrentAd(false);
     if (nextAdZone() && nextAd_ && outstanding_) {
         nextAd_->view()->setHidden(true);
-        discard(*nextAd_);
+        nextAd_->discard();
         nextAd_.reset();
         switchTimer_.cancel();
         cancelled_ = true;
@@ -406,11 +398,7 @@ void AdPresenter::teardown() {
     cancelled_ = true;
     switchTimer_.cancel();
     retryTimer_.cancel();
-    if (currentAd_) {
-        auto ad = std::move(currentAd_);
-        currentAd_.reset();
-        silence(*ad);
-        ad->cancel();
+    if (auto ad = std::move(currentAd_)) {
         if (auto zone = currentAdZone()) {
             if (auto target = zone->targetView.lock()) {
                 ui::Rect frame = ad->view()->frame();
@@ -419,14 +407,14 @@ void AdPresenter::teardown() {
             }
             resetContentViewSizeForAdZone(*zone, *ad);
         }
-        ad->view()->removeFromSuperview();
+        ad->discard();
     }
     if (nextAd_) {
-        discard(*nextAd_);
+        nextAd_->discard();
         nextAd_.reset();
     }
     for (const auto& ad : retiringAds_)
-        discard(*ad);
+        ad->discard();
     retiringAds_.clear();
     outstanding_ = false;
 }

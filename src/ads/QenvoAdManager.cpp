@@ -1,8 +1,7 @@
 #include "ads/QenvoAdManager.h"
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
+#include <utility>
 
 #include "ads/QenvoAdConfigurationManager.h"
 #include "ads/QenvoAdView.h"
@@ -126,9 +125,13 @@ std::string QenvoAdManager::appName() const {
 
 std::string QenvoAdManager::groupCode() const {
     std::string name = appName();
-    std::string last = name.substr(name.rfind('.') == std::string::npos ? 0 : name.rfind('.') + 1);
-    std::transform(last.begin(), last.end(), last.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // The part after the last dot (the whole name without one); npos + 1 is 0.
+    std::string last = name.substr(name.rfind('.') + 1);
+    // ASCII only: a bundle identifier, never the process locale's letters.
+    for (char& c : last) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
     return last;
 }
 

@@ -1,21 +1,13 @@
 #include "ads/QenvoAdView.h"
 
-#include <charconv>
-
 #include "ads/QenvoAdManager.h"
 #include "ads/QenvoUtility.h"
+#include "platform/NumberText.h"
 #include "platform/Platform.h"
 
 namespace velmo {
 
 namespace {
-
-// The shortest text that reads back as the number ("600", "37.5").
-std::string shortestDecimal(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : "0";
-}
 
 // Configuration values that name a resource must be one plain file name.
 bool isPlainFileName(const std::string& name) {
@@ -82,8 +74,8 @@ void QenvoAdView::update() {
         parameters.set("carrier", *carrier);
     bool minimumSet = minimumAdSize.width != 0 || minimumAdSize.height != 0;
     AdSize minimum = adjustSizeForRetina(minimumSet ? minimumAdSize : view_->bounds().size());
-    parameters.set("min_size_x", shortestDecimal(minimum.width));
-    parameters.set("min_size_y", shortestDecimal(minimum.height));
+    parameters.set("min_size_x", numbertext::formatDouble(minimum.width));
+    parameters.set("min_size_y", numbertext::formatDouble(minimum.height));
     requestParameters_ = QenvoUtility::adParametersWithOverrides(parameters);
 
     platform::AdRequest request;
@@ -99,6 +91,12 @@ void QenvoAdView::update() {
 void QenvoAdView::cancel() {
     kit_->cancel();
     view_->cancelAnimations();
+}
+
+void QenvoAdView::discard() {
+    delegate.reset();
+    cancel();
+    view_->removeFromSuperview();
 }
 
 std::optional<ui::Image> QenvoAdView::defaultImage() const {

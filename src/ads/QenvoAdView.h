@@ -74,6 +74,9 @@ class QenvoAdView : public std::enable_shared_from_this<QenvoAdView> {
     virtual void update();
     // Drops the request in flight and the view's fade: nothing comes back.
     void cancel();
+    // Letting go for good: clears the delegate, cancels, and takes the view
+    // off screen at once.
+    void discard();
 
     // The offline image of the zone for the current orientation; none
     // without a record, a name or the resource.

@@ -7,16 +7,6 @@
 
 namespace velmo {
 
-namespace {
-
-void discard(QenvoAdView& ad) {
-    ad.delegate.reset();
-    ad.cancel();
-    ad.view()->removeFromSuperview();
-}
-
-}  // namespace
-
 std::shared_ptr<StandardBannerAdTableViewCell> StandardBannerAdTableViewCell::create(
     ui::Rect bounds) {
     return std::shared_ptr<StandardBannerAdTableViewCell>(
@@ -35,7 +25,7 @@ StandardBannerAdTableViewCell::~StandardBannerAdTableViewCell() {
 void StandardBannerAdTableViewCell::teardown() {
     for (auto* slot : {&pendingAd_, &arrivingAd_, &banner_}) {
         if (*slot) {
-            discard(**slot);
+            (*slot)->discard();
             slot->reset();
         }
     }
@@ -67,14 +57,13 @@ void StandardBannerAdTableViewCell::adViewDidReceiveAd(QenvoAdView& adView) {
     if (&adView != pendingAd_.get())
         return;
     auto ad = std::move(pendingAd_);
-    pendingAd_.reset();
     showBanner(ad);
 }
 
 void StandardBannerAdTableViewCell::showBanner(const std::shared_ptr<QenvoAdView>& ad) {
     // A banner still fading in when a newer one arrives is passed over.
     if (arrivingAd_)
-        discard(*arrivingAd_);
+        arrivingAd_->discard();
     arrivingAd_ = ad;
     centerViewInCell(*ad->view());
     contentView_->addSubview(ad->view());
@@ -92,9 +81,8 @@ void StandardBannerAdTableViewCell::showBanner(const std::shared_ptr<QenvoAdView
             self->offlineImageView_.reset();
         }
         if (self->banner_)
-            discard(*self->banner_);
+            self->banner_->discard();
         self->banner_ = std::move(self->arrivingAd_);
-        self->arrivingAd_.reset();
     });
 }
 
@@ -103,7 +91,6 @@ void StandardBannerAdTableViewCell::adViewDidFailToReceiveAd(QenvoAdView& adView
     if (&adView != pendingAd_.get())
         return;
     auto failed = std::move(pendingAd_);
-    pendingAd_.reset();
 
     // The offline image stands in only until the first banner.
     std::optional<ui::Image> image;
@@ -121,7 +108,7 @@ void StandardBannerAdTableViewCell::adViewDidFailToReceiveAd(QenvoAdView& adView
         }
         animateFadeIn(*offlineImageView_, {});
     }
-    discard(*failed);
+    failed->discard();
 }
 
 void StandardBannerAdTableViewCell::centerViewInCell(ui::View& view) const {

@@ -42,11 +42,11 @@ QXBActivityIndicator::Layout QXBActivityIndicator::layout() const {
     layout.spinner = {(width - kSpinnerSize) / 2, (height - kSpinnerSize) / 2, kSpinnerSize,
                       kSpinnerSize};
     if (label_)
-        layout.label = QXBRect{0, layout.spinner.y - kLabelRise, width, kLabelHeight};
+        layout.label = ui::Rect{0, layout.spinner.y - kLabelRise, width, kLabelHeight};
     if (cancelButton_) {
         layout.cancelButton =
-            QXBRect{(width - kButtonWidth) / 2, layout.spinner.y + kSpinnerSize + kButtonGap,
-                    kButtonWidth, kButtonHeight};
+            ui::Rect{(width - kButtonWidth) / 2, layout.spinner.y + kSpinnerSize + kButtonGap,
+                     kButtonWidth, kButtonHeight};
     }
     return layout;
 }

@@ -12,19 +12,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/View.h"
+
 namespace velmo {
 
 namespace ui {
 class ViewController;
 }
-
-struct QXBRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool operator==(const QXBRect&) const = default;
-};
 
 class QXBActivityIndicator {
   public:
@@ -35,10 +29,10 @@ class QXBActivityIndicator {
 
     // Where each part sits, in points of the covered area.
     struct Layout {
-        QXBRect overlay;
-        QXBRect spinner;
-        std::optional<QXBRect> label;         // 30 points high, its top 36 above the spinner's
-        std::optional<QXBRect> cancelButton;  // its top 30 below the spinner's bottom
+        ui::Rect overlay;
+        ui::Rect spinner;
+        std::optional<ui::Rect> label;         // 30 points high, its top 36 above the spinner's
+        std::optional<ui::Rect> cancelButton;  // its top 30 below the spinner's bottom
     };
 
     // initWithLabel: / initWithLabel:onView: / initWithLabel:onView:cancelButton:

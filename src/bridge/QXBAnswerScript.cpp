@@ -2,17 +2,11 @@
 
 #include "platform/Json.h"
 #include "platform/ScriptLiteral.h"
+#include "qxkernel/Utility/QXUtility.h"
 
 namespace velmo {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '~';
-}
 
 std::string payloadText(const Value& value) {
     if (const std::string* text = value.string())
@@ -49,19 +43,8 @@ std::string QXBAnswerScript::jsonText(const Value& value) {
 }
 
 std::string QXBAnswerScript::safeEncoding(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte)) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHexDigits[byte >> 4];
-            out += kHexDigits[byte & 0x0F];
-        }
-    }
-    return out;
+    // The same unreserved set as query values.
+    return QXUtility::stringByURLEncodingStringParameter(text);
 }
 
 std::string QXBAnswerScript::success(std::string_view requestId, const Value& value,

@@ -1,11 +1,10 @@
 #include "bridge/QXBOrigin.h"
 
-#include "platform/AsciiText.h"
-
 #include <algorithm>
 #include <optional>
 
 #include "bridge/QXBUrl.h"
+#include "platform/AsciiText.h"
 #include "qxkernel/Utility/QXUtility.h"
 
 namespace velmo {

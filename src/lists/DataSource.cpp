@@ -11,8 +11,9 @@ namespace velmo {
 
 namespace {
 
-bool isAdRow(const std::shared_ptr<ContentItem>& item) {
-    return item && item->isAd();
+// A row the story viewer can show: present and not an ad row.
+bool isStoryRow(const std::shared_ptr<ContentItem>& item) {
+    return item && !item->isAd();
 }
 
 const DataSource::Rows& emptyRows() {
@@ -166,11 +167,14 @@ bool DataSource::hasContentItems() const {
     return allContentItems_ != nullptr;
 }
 
-std::shared_ptr<ContentItem> DataSource::contentItemAtIndexPath(const IndexPath& indexPath) {
-    Rows rows = getAllContentItems();
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows->size())
+std::shared_ptr<ContentItem> DataSource::rowAt(const ContentItemList& rows, std::int64_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= rows.size())
         return nullptr;
-    return (*rows)[static_cast<std::size_t>(indexPath.row)];
+    return rows[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<ContentItem> DataSource::contentItemAtIndexPath(const IndexPath& indexPath) {
+    return rowAt(*getAllContentItems(), indexPath.row);
 }
 
 std::shared_ptr<ContentItem> DataSource::contentItemForId(const Value& id) const {
@@ -255,19 +259,17 @@ DataSource::Rows DataSource::rowsForSection(std::int64_t /*section*/) {
 
 void DataSource::configureViewer(ArticleViewer& viewer, const IndexPath& indexPath) {
     Rows rows = rowsForSection(indexPath.section);
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows->size())
+    auto item = rowAt(*rows, indexPath.row);
+    if (!isStoryRow(item))
         return;
     const auto row = static_cast<std::size_t>(indexPath.row);
-    const auto& item = (*rows)[row];
-    if (!item || item->isAd())
-        return;
 
     bool storyBefore = false;
     for (std::size_t i = 0; i < row && !storyBefore; ++i)
-        storyBefore = (*rows)[i] && !isAdRow((*rows)[i]);
+        storyBefore = isStoryRow((*rows)[i]);
     bool storyAfter = false;
     for (std::size_t i = row + 1; i < rows->size() && !storyAfter; ++i)
-        storyAfter = (*rows)[i] && !isAdRow((*rows)[i]);
+        storyAfter = isStoryRow((*rows)[i]);
 
     viewer.setViewerDelegate(weak_from_this());
     viewer.setContentItem(item);
@@ -284,7 +286,7 @@ void DataSource::moveViewer(ArticleViewer& viewer, int step) {
     const auto count = static_cast<std::int64_t>(rows->size());
     for (std::int64_t row = stored->row + step; row >= 0 && row < count; row += step) {
         const auto& item = (*rows)[static_cast<std::size_t>(row)];
-        if (item && !item->isAd()) {
+        if (isStoryRow(item)) {
             configureViewer(viewer, IndexPath{row, stored->section});
             return;
         }
@@ -303,7 +305,7 @@ std::vector<std::string> DataSource::generateMWSwipeList() {
     std::vector<std::string> digests;
     const Rows rows = getAllContentItems();
     for (const auto& item : *rows) {
-        if (item && !item->isAd() && item->digest())
+        if (isStoryRow(item) && item->digest())
             digests.push_back(*item->digest());
     }
     return digests;

@@ -181,6 +181,8 @@ class DataSource : public std::enable_shared_from_this<DataSource> {
     // Rebinds the data source to another database (none: unbound).
     void setDatabase(std::shared_ptr<QXDatabaseManager> database);
 
+    // The row at the index; none when there is no such row.
+    static std::shared_ptr<ContentItem> rowAt(const ContentItemList& rows, std::int64_t index);
     // The rows of one section, for the viewer's walks.
     virtual Rows rowsForSection(std::int64_t section);
     // Runs at the end of a refresh, under the lock; empty here.

@@ -10,7 +10,6 @@ struct IndexPath {
     std::int64_t row = 0;
     std::int64_t section = 0;
 
-    static IndexPath forRow(std::int64_t row, std::int64_t section = 0) { return {row, section}; }
     bool operator==(const IndexPath&) const = default;
 };
 

@@ -10,11 +10,9 @@ namespace velmo {
 void WovenArticleDataSource::filterByTags(const std::vector<std::string>& tags,
                                           const std::shared_ptr<ContentItem>& parent,
                                           const std::optional<std::string>& orderBy) {
-    ContentItemFilter params;
-    params.includedTags = tags;
-    params.parentContentItem = parent;
-    params.orderByField = orderBy;
-    filterWithParams(params);
+    // Called directly, not through the override: a subclass's overload
+    // would do its extra work twice.
+    WovenArticleDataSource::filterByTags(tags, parent, orderBy, std::nullopt, 0);
 }
 
 void WovenArticleDataSource::filterByTags(const std::vector<std::string>& tags,

@@ -10,6 +10,30 @@
 
 namespace velmo {
 
+namespace {
+
+// Teaches each parent's helper the ids of its items; items of other feeds
+// change nothing.
+void feedHelpers(const std::map<std::int64_t, std::shared_ptr<QXContentStreamingHelper>>& helpers,
+                 const ContentItemList& items) {
+    for (const auto& item : items) {
+        if (!item)
+            continue;
+        if (auto found = helpers.find(item->parentId()); found != helpers.end())
+            found->second->calculateMaxAndSinceIdsForItem(*item);
+    }
+}
+
+ContentItemList withoutNulls(const ContentItemList& items) {
+    ContentItemList kept;
+    kept.reserve(items.size());
+    std::copy_if(items.begin(), items.end(), std::back_inserter(kept),
+                 [](const auto& item) { return item != nullptr; });
+    return kept;
+}
+
+}  // namespace
+
 WovenArticleStreamingDataSource::~WovenArticleStreamingDataSource() {
     // Nothing will hear the answers any more; their observers hold this data
     // source weakly and drop them.
@@ -82,13 +106,7 @@ void WovenArticleStreamingDataSource::initializeContentStreaming(
     }
     // Rows of other feeds, ad rows and the weather row have no helper (or
     // no usable id) and change nothing.
-    const Rows rows = allContentItemsSansAds();
-    for (const auto& row : *rows) {
-        if (!row)
-            continue;
-        if (auto found = helpers_.find(row->parentId()); found != helpers_.end())
-            found->second->calculateMaxAndSinceIdsForItem(*row);
-    }
+    feedHelpers(helpers_, *allContentItemsSansAds());
 }
 
 void WovenArticleStreamingDataSource::resetContentStreaming() {
@@ -172,28 +190,6 @@ bool WovenArticleStreamingDataSource::validateOperation(
 }
 
 // ---- Merging ----
-
-namespace {
-
-void feedHelpers(const std::map<std::int64_t, std::shared_ptr<QXContentStreamingHelper>>& helpers,
-                 const ContentItemList& items) {
-    for (const auto& item : items) {
-        if (!item)
-            continue;
-        if (auto found = helpers.find(item->parentId()); found != helpers.end())
-            found->second->calculateMaxAndSinceIdsForItem(*item);
-    }
-}
-
-ContentItemList withoutNulls(const ContentItemList& items) {
-    ContentItemList kept;
-    kept.reserve(items.size());
-    std::copy_if(items.begin(), items.end(), std::back_inserter(kept),
-                 [](const auto& item) { return item != nullptr; });
-    return kept;
-}
-
-}  // namespace
 
 std::set<std::size_t> WovenArticleStreamingDataSource::mergePullToRefreshItems(
     const ContentItemList& items) {

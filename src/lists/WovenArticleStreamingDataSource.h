@@ -119,6 +119,9 @@ class WovenArticleStreamingDataSource : public WovenArticleAndRaftAdDataSource {
     // Posts a finished notification on a later turn of the main run loop.
     void postFinished(const char* name, std::optional<ContentItemList> items, bool moreItems,
                       std::int32_t requestId);
+    // Posts it now (main run loop).
+    void announceFinished(const char* name, std::optional<ContentItemList> items, bool moreItems,
+                          std::int32_t requestId);
 
   private:
     enum class Kind { PullToRefresh, InfiniteScrolling };

@@ -66,12 +66,8 @@ std::int32_t WovenArticleStreamingDataSource::fetchOlderContent() {
             auto self = std::static_pointer_cast<WovenArticleStreamingDataSource>(weakSelf.lock());
             if (!self)
                 return;
-            ContentItemList processed = self->processInfiniteScrollingItems(batch);
-            Dictionary info{{kStreamingMoreItemsKey, Value(true)},
-                            {kStreamingRequestIdKey, Value(requestId)}};
-            platform::current().notifications().post(kQXInfiniteScrollingFinishedNotification,
-                                                     static_cast<const DataSource*>(self.get()),
-                                                     Value(std::move(info)), std::move(processed));
+            self->announceFinished(kQXInfiniteScrollingFinishedNotification,
+                                   self->processInfiniteScrollingItems(batch), true, requestId);
         });
     } else {
         auto service = QXContentStreamingService::sharedInstance();
@@ -155,18 +151,24 @@ void WovenArticleStreamingDataSource::postFinished(const char* name,
                                                    std::optional<ContentItemList> items,
                                                    bool moreItems, std::int32_t requestId) {
     std::weak_ptr<DataSource> weakSelf = weak_from_this();
-    platform::mainLoop().post([weakSelf, name, items = std::move(items), moreItems, requestId] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        Dictionary info{{kStreamingMoreItemsKey, Value(moreItems)},
-                        {kStreamingRequestIdKey, Value(requestId)}};
-        std::any attachment;
-        if (items)
-            attachment = *items;
-        platform::current().notifications().post(name, static_cast<const DataSource*>(self.get()),
-                                                 Value(std::move(info)), std::move(attachment));
-    });
+    platform::mainLoop().post(
+        [weakSelf, name, items = std::move(items), moreItems, requestId]() mutable {
+            auto self = std::static_pointer_cast<WovenArticleStreamingDataSource>(weakSelf.lock());
+            if (self)
+                self->announceFinished(name, std::move(items), moreItems, requestId);
+        });
+}
+
+void WovenArticleStreamingDataSource::announceFinished(const char* name,
+                                                       std::optional<ContentItemList> items,
+                                                       bool moreItems, std::int32_t requestId) {
+    Dictionary info{{kStreamingMoreItemsKey, Value(moreItems)},
+                    {kStreamingRequestIdKey, Value(requestId)}};
+    std::any attachment;
+    if (items)
+        attachment = std::move(*items);
+    platform::current().notifications().post(name, static_cast<const DataSource*>(this),
+                                             Value(std::move(info)), std::move(attachment));
 }
 
 }  // namespace velmo

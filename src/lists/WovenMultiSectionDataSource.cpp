@@ -14,10 +14,7 @@ std::int64_t WovenMultiSectionDataSource::dataCountForSection(std::int64_t secti
 
 std::shared_ptr<ContentItem> WovenMultiSectionDataSource::rootContentItemForSection(
     std::int64_t section) {
-    Rows rows = getAllContentItems();
-    if (section < 0 || static_cast<std::size_t>(section) >= rows->size())
-        return nullptr;
-    return (*rows)[static_cast<std::size_t>(section)];
+    return rowAt(*getAllContentItems(), section);
 }
 
 DataSource::Rows WovenMultiSectionDataSource::getChildrenAtIndex(std::int64_t section) {
@@ -39,10 +36,7 @@ DataSource::Rows WovenMultiSectionDataSource::getChildrenAtIndex(std::int64_t se
 
 std::shared_ptr<ContentItem> WovenMultiSectionDataSource::contentItemAtIndexPath(
     const IndexPath& indexPath) {
-    Rows children = getChildrenAtIndex(indexPath.section);
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= children->size())
-        return nullptr;
-    return (*children)[static_cast<std::size_t>(indexPath.row)];
+    return rowAt(*getChildrenAtIndex(indexPath.section), indexPath.row);
 }
 
 void WovenMultiSectionDataSource::setContentItemChildren(ChildrenByPk children) {

@@ -13,15 +13,14 @@ namespace velmo {
 
 namespace {
 
-// "12,34" for two entries, "12" for one: the separator follows every entry
-// but the last.
+// "12,34" for two entries, "12" for one.
 template <typename Field>
 std::string joinedIds(const std::vector<QXContentStreamingParameter>& parameters, Field field) {
     std::string text;
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const std::string separator =
-            parameters.size() >= 2 && i + 1 < parameters.size() ? "," : "";
-        text += format("%d%@", field(parameters[i]), separator);
+    for (const auto& parameter : parameters) {
+        if (!text.empty())
+            text += ',';
+        text += format("%d", field(parameter));
     }
     return text;
 }

@@ -3,7 +3,7 @@
 #include "Classes/Database/ContentItem.h"
 #include "Classes/QenvoAppDelegateBase.h"
 #include "lists/DataSource.h"
-#include "platform/Log.h"
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 #include "platform/Platform.h"
 #include "platform/ui/Alert.h"
@@ -27,18 +27,9 @@ std::string& classMetricsBasePath() {
     return path;
 }
 
-bool isMailLink(const std::string& url) {
+bool isMailLink(std::string_view url) {
     constexpr std::string_view kScheme = "mailto:";
-    if (url.size() < kScheme.size())
-        return false;
-    for (std::size_t i = 0; i < kScheme.size(); ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kScheme[i])
-            return false;
-    }
-    return true;
+    return asciiLowercase(url.substr(0, kScheme.size())) == kScheme;
 }
 
 // A list's data source as the viewer delegate: it moves the viewer through

@@ -1,8 +1,8 @@
 #include "viewer/LeavingAlert.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/AsciiText.h"
 #include "qxkernel/Utility/QXUtility.h"
 
 namespace velmo::leaving_alert {
@@ -11,15 +11,15 @@ std::string scheme(std::string_view url) {
     std::size_t colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0)
         return {};
-    std::string name(url.substr(0, colon));
-    bool valid = std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    std::string_view name = url.substr(0, colon);
+    // ASCII only, whatever the process locale.
+    bool valid = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '+' || c == '-' || c == '.';
     });
     if (!valid)
         return {};
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name;
+    return asciiLowercase(name);
 }
 
 std::string message(std::string_view url, std::string_view appName) {

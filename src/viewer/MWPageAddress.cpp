@@ -1,9 +1,9 @@
 #include "viewer/MWPageAddress.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "bridge/QXBAnswerScript.h"
+#include "qxkernel/Utility/QXFormat.h"
 
 namespace velmo {
 
@@ -15,14 +15,8 @@ std::string wholePoints(double value) {
     return std::to_string(static_cast<long long>(value));
 }
 
-// "%1.1f" in the C locale.
 std::string oneDecimal(double value) {
-    if (!std::isfinite(value))
-        value = 0;
-    char buffer[64];
-    auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0.0");
+    return format("%1.1f", std::isfinite(value) ? value : 0.0);
 }
 
 void appendPair(std::string& out, bool& first, std::string_view key, std::string_view value) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/PackageManifest.h"
+
 namespace velmo {
 
 namespace {
@@ -122,17 +124,10 @@ PackageArchive::~PackageArchive() {
 }
 
 bool PackageArchive::isSafeEntryName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos)
-        return false;
-    std::string_view body = name.ends_with('/') ? name.substr(0, name.size() - 1) : name;
-    if (body.empty())
-        return false;
-    for (std::string_view piece : pieces(body)) {
-        if (piece.empty() || piece == "." || piece == "..")
-            return false;
-    }
-    return true;
+    // A directory entry is the same path with a trailing "/".
+    if (name.ends_with('/'))
+        name.remove_suffix(1);
+    return package_manifest::isSafeListedPath(name);
 }
 
 std::optional<std::string> PackageArchive::extractTo(const std::string& directory,

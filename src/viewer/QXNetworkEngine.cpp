@@ -1,14 +1,12 @@
 #include "viewer/QXNetworkEngine.h"
 
+#include <cstdint>
+
 #include "platform/AsciiText.h"
-
-#include <algorithm>
-#include <array>
-#include <charconv>
-
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "qxkernel/Utility/QXFormat.h"
 
 namespace velmo {
 
@@ -32,16 +30,6 @@ bool isLoopbackHost(std::string_view host) {
 
 // The template package is small; anything far larger is not one.
 constexpr std::uint64_t kMaxArchiveBytes = 32ull * 1024 * 1024;
-
-// "%f": six decimals, whatever the process locale.
-std::string secondsText(double seconds) {
-    std::array<char, 64> buffer{};
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds,
-                                      std::chars_format::fixed, 6);
-    if (error != std::errc())
-        return "0.000000";
-    return std::string(buffer.data(), end);
-}
 
 // Single quotes around the text for a shell line.
 std::string quoted(std::string_view text) {
@@ -132,7 +120,7 @@ std::shared_ptr<QXPackageDownloadOperation> QXNetworkEngine::downloadMarrowcapPa
     }
     platform::Platform& platform = platform::current();
     std::string temporaryDirectory =
-        baseDirectory + "/" + basePath + secondsText(platform.runLoop().now());
+        format("%@/%@%f", baseDirectory, basePath, platform.runLoop().now());
     std::string archivePath = temporaryDirectory + ".zip";
 
     platform::HttpRequest request;

@@ -76,9 +76,9 @@ void WebViewController::beginLoading(std::optional<std::string> address) {
     loadingStateChanged();
 }
 
-void WebViewController::resetLoadingState(std::optional<LoadEnd> end) {
+void WebViewController::resetLoadingState(bool failed) {
     loading_ = false;
-    loadFailed_ = end == LoadEnd::Failed;
+    loadFailed_ = failed;
     overlay_.reset();
 }
 
@@ -149,22 +149,22 @@ void WebViewController::leaveAlertDismissed(int buttonIndex) {
 // --- Load ends --------------------------------------------------------------
 
 void WebViewController::didFinishLoad(platform::WebView& webView) {
-    if (&webView != webView_.get() || !loading_)
-        return;
-    lastError_.reset();
-    resetLoadingState(LoadEnd::Finished);
-    loadingStateChanged();
-    loadFinishedWithError(std::nullopt);
+    endLoading(webView, std::nullopt);
 }
 
 void WebViewController::didFailLoad(platform::WebView& webView,
                                     const std::string& errorDescription) {
+    endLoading(webView, errorDescription);
+}
+
+void WebViewController::endLoading(platform::WebView& webView, std::optional<std::string> error) {
     if (&webView != webView_.get() || !loading_)
         return;
-    lastError_ = errorDescription;
-    resetLoadingState(LoadEnd::Failed);
+    lastError_ = error;
+    resetLoadingState(error.has_value());
     loadingStateChanged();
-    loadFinishedWithError(errorDescription);
+    // The delegate gets a copy of its own: it may start another load.
+    loadFinishedWithError(error);
 }
 
 void WebViewController::loadFinishedWithError(const std::optional<std::string>& error) {

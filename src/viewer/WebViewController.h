@@ -119,9 +119,11 @@ class WebViewController : public ui::ViewController, public platform::WebViewDel
     void setLastURL(std::string url) { lastURL_ = std::move(url); }
 
   private:
-    enum class LoadEnd { Finished, Failed };
     void beginLoading(std::optional<std::string> address);
-    void resetLoadingState(std::optional<LoadEnd> end = std::nullopt);
+    void resetLoadingState(bool failed = false);
+    // A finish (no error) or failure report of the web view for the load
+    // under way; reports of another view or with nothing loading are ignored.
+    void endLoading(platform::WebView& webView, std::optional<std::string> error);
     void createOverlayIfWanted();
     void askToLeave(const std::string& url);
     void leaveAlertDismissed(int buttonIndex);

@@ -183,5 +183,22 @@ TEST_F(AdConfigurationTest, ARecordMadeFromNumbersHoldsOnlyThem) {
     EXPECT_EQ(config->configDictionary().size(), 2u);
 }
 
+TEST_F(AdConfigurationTest, GroupCodeIsTheLastPartOfTheIdentifierUpperCased) {
+    struct Case {
+        const char* identifier;
+        const char* groupCode;
+    };
+    const Case cases[] = {
+        {"com.example.velmo", "VELMO"},
+        {"velmo-news2", "VELMO-NEWS2"},
+        {"com.example.", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        platform().bundle().setInfoValue("CFBundleIdentifier", Value(c.identifier));
+        EXPECT_EQ(QenvoAdManager::instance().groupCode(), c.groupCode) << c.identifier;
+    }
+}
+
 }  // namespace
 }  // namespace velmo::testing

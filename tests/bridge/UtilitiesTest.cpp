@@ -109,9 +109,9 @@ TEST_F(ScreenHelpersTest, ActivityOverlayNeedsAScreenAndIsLaidOutAroundTheSpinne
 
     // The phone's screen is 320 × 568 points.
     auto layout = indicator->layout();
-    EXPECT_EQ(layout.overlay, (QXBRect{0, 0, 320, 568}));
-    EXPECT_EQ(layout.spinner, (QXBRect{140, 264, 40, 40}));
-    EXPECT_EQ(layout.label, (QXBRect{0, 228, 320, 30}));
+    EXPECT_EQ(layout.overlay, (ui::Rect{0, 0, 320, 568}));
+    EXPECT_EQ(layout.spinner, (ui::Rect{140, 264, 40, 40}));
+    EXPECT_EQ(layout.label, (ui::Rect{0, 228, 320, 30}));
     ASSERT_TRUE(layout.cancelButton);
     EXPECT_EQ(layout.cancelButton->y, 334);
     EXPECT_EQ(layout.cancelButton->x + layout.cancelButton->width / 2, 160);

@@ -32,6 +32,19 @@ bool mainScreenUp(const Dictionary& state) {
            names(state.get("presented")).empty();
 }
 
+// Where the first story (a row with a digest, not an ad) is in the list.
+std::optional<int> firstStoryRow(const Dictionary& state) {
+    const Array* rows = state.get("rows").array();
+    if (!rows)
+        return std::nullopt;
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        const Dictionary* info = (*rows)[i].dictionary();
+        if (info && info->get("digest").string() && !info->get("ad").boolValue())
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
 // A page that speaks the bridge's page side: it records what the bridge
 // sends it and asks the echo command for an answer once loaded.
 constexpr const char* kBridgePage = R"(<!DOCTYPE html>
@@ -174,31 +187,13 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
     for (int i = 0; i < 3 && names(reader.state().get("stack")).size() > 1; ++i)
         reader.command({{"do", "back"}});
     auto listed = reader.waitForState(
-        [](const Dictionary& state) {
-            const Array* rows = state.get("rows").array();
-            if (!rows)
-                return false;
-            for (const auto& row : *rows) {
-                const Dictionary* info = row.dictionary();
-                if (info && info->get("digest").string() && !info->get("ad").boolValue())
-                    return true;
-            }
-            return false;
-        },
-        8);
+        [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 8);
     if (!listed)
         GTEST_SKIP() << "the main screen shows no story list yet";
 
-    const Array& rows = *listed->get("rows").array();
-    int index = 0;
-    std::string digest;
-    for (; index < static_cast<int>(rows.size()); ++index) {
-        const Dictionary* info = rows[static_cast<std::size_t>(index)].dictionary();
-        if (info && info->get("digest").string() && !info->get("ad").boolValue()) {
-            digest = *info->get("digest").string();
-            break;
-        }
-    }
+    int index = *firstStoryRow(*listed);
+    const Value& story = (*listed->get("rows").array())[static_cast<std::size_t>(index)];
+    std::string digest = *story.dictionary()->get("digest").string();
     auto headline = storedHeadline(reader.dataDirectory(), digest);
     ASSERT_TRUE(headline) << "no stored story with digest " << digest;
 

@@ -4,28 +4,16 @@
 
 #if defined(VELMO_DESKTOP_BACKEND)
 
-#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "desktop/TurnUntil.h"
 #include "platform/gtk/GtkRunLoop.h"
 #include "platform/gtk/GtkWebView.h"
 
 namespace velmo::platform {
 namespace {
-
-// Turns the loop until `done` holds; a bound keeps a fault from hanging.
-template <class Done>
-bool turnUntil(GtkRunLoop& loop, Done done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        loop.iterate(true);
-    }
-    return true;
-}
 
 TEST(GtkRunLoop, PostsFromOtherThreadsRunOnTheMainThreadInOrder) {
     GtkRunLoop loop;

@@ -10,11 +10,11 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include <chrono>
 #include <fstream>
 #include <optional>
 
 #include "desktop/DesktopSession.h"
+#include "desktop/TurnUntil.h"
 #include "platform/gtk/GtkRunLoop.h"
 #include "platform/gtk/GtkWebView.h"
 
@@ -36,21 +36,6 @@ struct Recorder : WebViewDelegate {
         return static_cast<int>(std::count(reports.begin(), reports.end(), what));
     }
 };
-
-template <class Done>
-bool turnUntil(GtkRunLoop& loop, Done done, double seconds = 30) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        guint wake = g_timeout_add(
-            50, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
-        loop.iterate(true);
-        if (GSource* source = g_main_context_find_source_by_id(nullptr, wake))
-            g_source_destroy(source);
-    }
-    return true;
-}
 
 std::optional<std::string> answer(GtkRunLoop& loop, WebView& view, const std::string& script) {
     std::optional<std::string> result;

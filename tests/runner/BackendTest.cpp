@@ -86,7 +86,7 @@ struct SwitchCase {
 
 TEST_F(BackendTest, SwitchesSetAtRunTimeChangeTheAnswer) {
     const std::string shipped = readFile(kBundleDatabase);
-    TempDirectory other;
+    TempDir other;
     const std::string otherFile = other.path() + "/Other.db";
     std::ofstream(otherFile, std::ios::binary) << "another database";
 

@@ -11,7 +11,7 @@ namespace velmo::testing {
 namespace {
 
 TEST(ItemCommandTest, ReportsSavedAndReadByDigest) {
-    TempDirectory data;
+    TempDir data;
     const std::string documents = data.path() + "/Documents";
     ASSERT_TRUE(platform::files::createDirectories(documents));
     // The stores as an earlier run left them.

@@ -22,7 +22,7 @@ class LaunchAdScenarioTest : public ::testing::Test {
         return result;
     }
 
-    TempDirectory data;
+    TempDir data;
     SampleBackend backend;
 };
 

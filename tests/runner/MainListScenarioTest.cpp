@@ -107,7 +107,7 @@ class RunnerSession {
 TEST(MainListScenarioTest, RowsShowAfterTheStartAndFollowAReimport) {
     SampleBackend backend;
     ASSERT_TRUE(backend.running());
-    TempDirectory data;
+    TempDir data;
     const std::string newer = data.path() + "/Newer.db";
     ASSERT_TRUE(writeNewerDatabase(newer));
 

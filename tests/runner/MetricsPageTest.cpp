@@ -66,7 +66,7 @@ TEST_F(MetricsPageTest, BeaconsAreKeptListedAndCleared) {
 }
 
 TEST_F(MetricsPageTest, ReaderLoadsThePageAndProbesItUntilItAnswers) {
-    TempDirectory data;
+    TempDir data;
     auto run = runRunner(
         {"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend", backend.url()},
         {R"({"do":"launch"})", R"({"do":"advance","seconds":6.5})", R"({"do":"foreground"})",

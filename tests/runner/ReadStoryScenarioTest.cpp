@@ -44,7 +44,7 @@ bool has(const std::vector<std::string>& scripts, const std::string& script) {
 TEST(ReadStoryScenarioTest, FirstStoryOfTheMainListOpensAnswersMovesOnAndGoesBack) {
     SampleBackend backend;
     ASSERT_TRUE(backend.running()) << "velmo-backend did not start";
-    TempDirectory data;
+    TempDir data;
     auto lines = scriptLines();
     ASSERT_FALSE(lines.empty()) << "the script is missing";
     auto run = runRunner(

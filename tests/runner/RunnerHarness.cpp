@@ -1,9 +1,6 @@
 #include "RunnerHarness.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -13,18 +10,6 @@ namespace velmo::testing {
 
 std::string binPath(std::string_view name) {
     return std::string(VELMO_BIN_DIR) + "/" + std::string(name);
-}
-
-TempDirectory::TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmo-runner-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-        path_ = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-    std::error_code ignored;
-    if (!path_.empty())
-        std::filesystem::remove_all(path_, ignored);
 }
 
 SampleBackend::SampleBackend(const std::vector<std::string>& arguments) {

@@ -11,27 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "support/ChildProcess.h"
 #include "platform/Value.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace velmo::testing {
 
 inline constexpr std::chrono::seconds kProcessTimeout{120};
 
 std::string binPath(std::string_view name);
-
-// A directory of its own for the test, removed afterwards.
-class TempDirectory {
-  public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 // velmo-backend on a free port (it names the port on its first line).
 class SampleBackend {

@@ -9,7 +9,7 @@ namespace velmo::testing {
 namespace {
 
 TEST(RunnerProtocolTest, BadCommandsAnswerErrorsAndTheRunGoesOn) {
-    TempDirectory data;
+    TempDir data;
     struct Case {
         const char* id;
         std::string command;
@@ -57,7 +57,7 @@ TEST(RunnerProtocolTest, BadCommandsAnswerErrorsAndTheRunGoesOn) {
 }
 
 TEST(RunnerProtocolTest, TheClockStartsWhereToldAndMovesOnlyWhenAdvanced) {
-    TempDirectory data;
+    TempDir data;
     auto run = runRunner({"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--offline",
                           "--start-date", "2026-01-02T03:04:05Z"},
                          {R"({"do":"idle","id":"a"})", R"({"do":"advance","seconds":2.5,"id":"b"})",

@@ -58,7 +58,7 @@ class StartupScenarioTest : public ::testing::Test {
             << run.transcript();
     }
 
-    TempDirectory data;
+    TempDir data;
     SampleBackend backend;
 };
 

@@ -53,7 +53,7 @@ TEST(StreamingListScenarioTest, TheMainListWeavesAdsAndGrowsAtBothEnds) {
     // Two newer stories per feed are waiting on the backend.
     SampleBackend backend({"--stream-fresh", "2", "--stream-interval", "0"});
     ASSERT_TRUE(backend.running());
-    TempDirectory data;
+    TempDir data;
     auto run = runRunner(
         {"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend", backend.url()},
         {

@@ -5,6 +5,7 @@
 // bundle is found next to the executable. Header-only, so this folder builds
 // no executable of its own.
 
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -76,6 +77,17 @@ inline std::string defaultBundleDirectory() {
             return built.string();
     }
     return std::string(VELMO_SOURCE_DIR) + "/resources";
+}
+
+// The number the whole text spells (no blanks, no trailing characters),
+// read independently of the process locale; none otherwise.
+template <typename Number>
+std::optional<Number> parseWholeNumber(std::string_view text) {
+    Number value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 // An http(s) address with no white space in it.

@@ -1,16 +1,13 @@
 #include "CommandLine.h"
 
-#include <charconv>
-
 #include "CommandLineArguments.h"
 
 namespace velmo::backend {
 namespace {
 
 std::optional<int> parsePort(const std::string& text) {
-    int port = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
+    auto port = cli::parseWholeNumber<int>(text);
+    if (!port || *port < 0 || *port > 65535)
         return std::nullopt;
     return port;
 }

@@ -27,8 +27,7 @@ std::optional<std::string> readFile(const std::string& path) {
 
 ConfigDatabaseService::ConfigDatabaseService(const ServiceContext& context)
     : context_(context),
-      file_((std::filesystem::path(context.bundleDirectory) / "Velmo.db").string()),
-      initialFile_(file_) {}
+      file_((std::filesystem::path(context.bundleDirectory) / "Velmo.db").string()) {}
 
 std::string ConfigDatabaseService::summary() const {
     return std::string("the configuration database: GET ") + kPlainPath + " (as it is) and " +
@@ -56,35 +55,27 @@ std::optional<std::string> ConfigDatabaseService::applySwitch(const std::string&
     if (key == "db" || key == "file") {
         if (value.empty())
             return key + " wants a path";
-        std::lock_guard lock(mutex_);
-        file_ = value;
+        file_.change([&](std::string& file) { file = value; });
         return std::nullopt;
     }
-    return faults_.applyOrRefuse(key, value, "config");
+    return faults_.applyOrRefuse(key, value, name());
 }
 
 void ConfigDatabaseService::keepAsInitial() {
     faults_.keepAsInitial();
-    std::lock_guard lock(mutex_);
-    initialFile_ = file_;
+    file_.keepAsInitial();
 }
 
 void ConfigDatabaseService::reset() {
     faults_.reset();
-    std::lock_guard lock(mutex_);
-    file_ = initialFile_;
+    file_.reset();
 }
 
 nlohmann::json ConfigDatabaseService::describe() const {
     auto out = faults_.describe();
-    out["file"] = file();
+    out["file"] = file_.get();
     out["paths"] = {kPlainPath, kGzipPath};
     return out;
-}
-
-std::string ConfigDatabaseService::file() const {
-    std::lock_guard lock(mutex_);
-    return file_;
 }
 
 std::optional<std::string> ConfigDatabaseService::load(const std::string& path, Encoding encoding) {
@@ -112,7 +103,7 @@ void ConfigDatabaseService::serve(Encoding encoding, const httplib::Request& req
     if (plan.garbage) {
         body = encoding == Encoding::Gzip ? gzipCompress(kGarbage) : kGarbage;
     } else if (!plan.status) {
-        std::string path = file();
+        std::string path = file_.get();
         auto bytes = load(path, encoding);
         if (!bytes) {
             response.status = 404;

@@ -10,6 +10,7 @@
 
 #include "Faults.h"
 #include "Service.h"
+#include "SwitchSettings.h"
 
 namespace velmo::backend {
 
@@ -33,14 +34,13 @@ class ConfigDatabaseService : public Service {
   private:
     enum class Encoding { Plain, Gzip };
     void serve(Encoding encoding, const httplib::Request& request, httplib::Response& response);
-    std::string file() const;
     // The file's bytes, gzip-compressed when asked; none when it cannot be read.
     std::optional<std::string> load(const std::string& path, Encoding encoding);
 
     ServiceContext context_;
     FaultSwitches faults_;
-    mutable std::mutex mutex_;
-    std::string file_, initialFile_;
+    SwitchSettings<std::string> file_;  // the file served
+    std::mutex mutex_;                  // guards compressed_
     // The last compressed file, kept while it is unchanged on disk.
     struct Compressed {
         std::string path;

@@ -1,29 +1,13 @@
 #include "Faults.h"
 
-#include <charconv>
 #include <memory>
 
+#include "CommandLineArguments.h"
 #include "RequestLog.h"
 #include "ShutdownSignal.h"
 
 namespace velmo::backend {
 namespace {
-
-std::optional<long> parseInteger(const std::string& text) {
-    long value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> parseSeconds(const std::string& text) {
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0)
-        return std::nullopt;
-    return value;
-}
 
 void note(httplib::Response& response, const std::string& text) {
     response.set_header(kNoteHeader, text);
@@ -57,15 +41,15 @@ std::vector<SwitchInfo> FaultSwitches::switches() {
 std::optional<std::string> FaultSwitches::apply(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
     if (key == "status") {
-        auto code = parseInteger(value);
+        auto code = cli::parseWholeNumber<long>(value);
         if (!code || (*code != 0 && (*code < 100 || *code > 599)))
             return "status wants 0 or 100-599";
         state_.plan.status = *code ? std::optional<int>(static_cast<int>(*code)) : std::nullopt;
         return std::string();
     }
     if (key == "stall") {
-        auto seconds = parseSeconds(value);
-        if (!seconds)
+        auto seconds = cli::parseWholeNumber<double>(value);
+        if (!seconds || *seconds < 0)
             return "stall wants a number of seconds";
         state_.plan.stallSeconds = std::min(*seconds, kMaxStallSeconds);
         return std::string();
@@ -78,7 +62,7 @@ std::optional<std::string> FaultSwitches::apply(const std::string& key, const st
         return std::string();
     }
     if (key == "times") {
-        auto count = parseInteger(value);
+        auto count = cli::parseWholeNumber<long>(value);
         if (!count || *count < 0)
             return "times wants a count of 0 or more";
         state_.times = static_cast<int>(*count);

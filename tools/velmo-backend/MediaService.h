@@ -34,7 +34,7 @@ class MediaService : public Service {
     void mount(httplib::Server& server) override;
     std::optional<std::string> applySwitch(const std::string& key,
                                            const std::string& value) override {
-        return faults_.applyOrRefuse(key, value, "media");
+        return faults_.applyOrRefuse(key, value, name());
     }
     void keepAsInitial() override { faults_.keepAsInitial(); }
     void reset() override { faults_.reset(); }

@@ -79,7 +79,7 @@ std::optional<std::string> MetricsPageService::applySwitch(const std::string& ke
         recorded_.clear();
         return std::nullopt;
     }
-    return faults_.applyOrRefuse(key, value, "metrics");
+    return faults_.applyOrRefuse(key, value, name());
 }
 
 void MetricsPageService::reset() {

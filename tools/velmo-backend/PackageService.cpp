@@ -62,8 +62,7 @@ std::optional<std::string> PackageService::applySwitch(const std::string& key,
     if (key == "version") {
         if (value.empty())
             return std::string("version wants a text");
-        std::lock_guard lock(mutex_);
-        settings_.version = value;
+        settings_.change([&](Settings& settings) { settings.version = value; });
         return std::nullopt;
     }
     bool Settings::*flag = key == "wrong-etag"          ? &Settings::wrongEtag
@@ -75,28 +74,25 @@ std::optional<std::string> PackageService::applySwitch(const std::string& key,
         auto on = parseSwitchFlag(value);
         if (!on)
             return key + " wants 1 or 0";
-        std::lock_guard lock(mutex_);
-        settings_.*flag = *on;
+        settings_.change([&](Settings& settings) { settings.*flag = *on; });
         return std::nullopt;
     }
-    return faults_.applyOrRefuse(key, value, "package");
+    return faults_.applyOrRefuse(key, value, name());
 }
 
 void PackageService::keepAsInitial() {
     faults_.keepAsInitial();
-    std::lock_guard lock(mutex_);
-    initial_ = settings_;
+    settings_.keepAsInitial();
 }
 
 void PackageService::reset() {
     faults_.reset();
-    std::lock_guard lock(mutex_);
-    settings_ = initial_;
+    settings_.reset();
 }
 
 nlohmann::json PackageService::describe() const {
     auto out = faults_.describe();
-    Settings now = settings();
+    Settings now = settings_.get();
     out["version"] = now.version;
     out["wrong-etag"] = now.wrongEtag;
     out["manifest-mismatch"] = now.manifestMismatch;
@@ -104,11 +100,6 @@ nlohmann::json PackageService::describe() const {
     out["climb"] = now.climb;
     out["paths"] = {kPath};
     return out;
-}
-
-PackageService::Settings PackageService::settings() const {
-    std::lock_guard lock(mutex_);
-    return settings_;
 }
 
 std::optional<PackageService::Archive> PackageService::build(const Settings& settings) {
@@ -137,11 +128,7 @@ std::optional<PackageService::Archive> PackageService::build(const Settings& set
     if (settings.climb)
         entries->push_back({"../escaped.html", "<p>outside</p>", 0100644, std::nullopt});
 
-    std::string path;
-    {
-        std::lock_guard lock(mutex_);
-        path = scratch_ + "/package-" + std::to_string(++builds_) + ".zip";
-    }
+    std::string path = scratch_ + "/package-" + std::to_string(++builds_) + ".zip";
     bool written = writeZipArchive(path, *entries);
     auto bytes = written ? platform::files::read(path) : std::nullopt;
     platform::files::remove(path);
@@ -162,7 +149,7 @@ void PackageService::serve(const httplib::Request& request, httplib::Response& r
     if (plan.garbage) {
         body = "This is the sample backend's garbage switch: these bytes are not a zip archive.\n";
     } else if (!plan.status) {
-        auto archive = build(settings());
+        auto archive = build(settings_.get());
         if (!archive) {
             response.status = 404;
             response.set_header(kNoteHeader, "no package in " + context_.bundleDirectory);

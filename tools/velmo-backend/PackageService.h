@@ -12,12 +12,13 @@
 //   climb=1             an extra entry "../escaped.html" that climbs out
 // plus the shared fault switches (status, stall, truncate, garbage, times).
 
-#include <mutex>
+#include <atomic>
 #include <optional>
 #include <string>
 
 #include "Faults.h"
 #include "Service.h"
+#include "SwitchSettings.h"
 
 namespace velmo::backend {
 
@@ -54,14 +55,12 @@ class PackageService : public Service {
     void serve(const httplib::Request& request, httplib::Response& response);
     // The archive for these settings; none when the package cannot be read.
     std::optional<Archive> build(const Settings& settings);
-    Settings settings() const;
 
     ServiceContext context_;
     FaultSwitches faults_;
-    mutable std::mutex mutex_;
-    Settings settings_, initial_;
+    SwitchSettings<Settings> settings_;
     std::string scratch_;  // a private directory for building archives
-    unsigned long builds_ = 0;
+    std::atomic<unsigned long> builds_ = 0;
 };
 
 }  // namespace velmo::backend

@@ -1,24 +1,15 @@
 #include "StreamingService.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 
+#include "CommandLineArguments.h"
 #include "RequestLog.h"
 
 namespace velmo::backend {
 namespace {
 
 constexpr const char* kGarbage = "{\"content_items\": [{\"id\": 1, this is not JSON";
-
-template <typename Number>
-std::optional<Number> parseNumber(std::string_view text) {
-    Number value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 // "12,34" → {12, 34}; none when an entry is not a number.
 std::optional<std::vector<std::int64_t>> parseIds(const std::string& text) {
@@ -28,7 +19,8 @@ std::optional<std::vector<std::int64_t>> parseIds(const std::string& text) {
         std::size_t comma = text.find(',', start);
         if (comma == std::string::npos)
             comma = text.size();
-        auto id = parseNumber<std::int64_t>(std::string_view(text).substr(start, comma - start));
+        auto id = cli::parseWholeNumber<std::int64_t>(
+            std::string_view(text).substr(start, comma - start));
         if (!id)
             return std::nullopt;
         ids.push_back(*id);
@@ -39,10 +31,10 @@ std::optional<std::vector<std::int64_t>> parseIds(const std::string& text) {
 
 }  // namespace
 
-StreamingService::StreamingService(const ServiceContext& context) : context_(context) {
-    settings_.database = (std::filesystem::path(context.bundleDirectory) / "Velmo.db").string();
-    initial_ = settings_;
-}
+StreamingService::StreamingService(const ServiceContext& context)
+    : context_(context),
+      settings_(Settings{
+          .database = (std::filesystem::path(context.bundleDirectory) / "Velmo.db").string()}) {}
 
 std::string StreamingService::summary() const {
     return "the content streaming service: GET /stream/p/<parents>/m/<max ids>/s/<since ids> "
@@ -69,56 +61,53 @@ void StreamingService::mount(httplib::Server& server) {
 std::optional<std::string> StreamingService::applySwitch(const std::string& key,
                                                          const std::string& value) {
     if (key == "fresh" || key == "page") {
-        auto count = parseNumber<int>(value);
+        auto count = cli::parseWholeNumber<int>(value);
         if (!count || *count < 0 || (key == "page" && *count == 0))
             return key + " wants a count";
-        std::lock_guard lock(mutex_);
-        (key == "fresh" ? settings_.fresh : settings_.page) = *count;
+        settings_.change([&](Settings& settings) {
+            (key == "fresh" ? settings.fresh : settings.page) = *count;
+        });
         return std::nullopt;
     }
     if (key == "interval") {
-        auto seconds = parseNumber<double>(value);
+        auto seconds = cli::parseWholeNumber<double>(value);
         if (!seconds || *seconds < 0)
             return std::string("interval wants a number of seconds");
-        std::lock_guard lock(mutex_);
-        settings_.interval = *seconds;
+        settings_.change([&](Settings& settings) { settings.interval = *seconds; });
         return std::nullopt;
     }
     if (key == "empty") {
         auto on = parseSwitchFlag(value);
         if (!on)
             return std::string("empty wants 1 or 0");
-        std::lock_guard lock(mutex_);
-        settings_.empty = *on;
+        settings_.change([&](Settings& settings) { settings.empty = *on; });
         return std::nullopt;
     }
     if (key == "db") {
         if (value.empty())
             return std::string("db wants a path");
-        std::lock_guard lock(mutex_);
-        settings_.database = value;
+        settings_.change([&](Settings& settings) { settings.database = value; });
         return std::nullopt;
     }
-    return faults_.applyOrRefuse(key, value, "stream");
+    return faults_.applyOrRefuse(key, value, name());
 }
 
 void StreamingService::keepAsInitial() {
     faults_.keepAsInitial();
-    std::lock_guard lock(mutex_);
-    initial_ = settings_;
+    settings_.keepAsInitial();
 }
 
 void StreamingService::reset() {
     faults_.reset();
     content_.forget();
+    settings_.reset();
     std::lock_guard lock(mutex_);
-    settings_ = initial_;
     started_ = std::chrono::steady_clock::now();
 }
 
 nlohmann::json StreamingService::describe() const {
     auto out = faults_.describe();
-    Settings now = settings();
+    Settings now = settings_.get();
     out["fresh"] = now.fresh;
     out["interval"] = now.interval;
     out["page"] = now.page;
@@ -127,11 +116,6 @@ nlohmann::json StreamingService::describe() const {
     out["due"] = freshCount(now);
     out["paths"] = {"/stream/p/<parents>/m/<max ids>/s/<since ids>"};
     return out;
-}
-
-StreamingService::Settings StreamingService::settings() const {
-    std::lock_guard lock(mutex_);
-    return settings_;
 }
 
 int StreamingService::freshCount(const Settings& settings) const {
@@ -148,7 +132,7 @@ int StreamingService::freshCount(const Settings& settings) const {
 
 void StreamingService::serve(const httplib::Request& request, httplib::Response& response) {
     FaultPlan plan = faults_.take();
-    Settings now = settings();
+    Settings now = settings_.get();
     std::string body;
     if (plan.garbage) {
         body = kGarbage;

@@ -22,6 +22,7 @@
 #include "Faults.h"
 #include "Service.h"
 #include "StreamingContent.h"
+#include "SwitchSettings.h"
 
 namespace velmo::backend {
 
@@ -51,15 +52,14 @@ class StreamingService : public Service {
     };
 
     void serve(const httplib::Request& request, httplib::Response& response);
-    Settings settings() const;
     // The newer items per parent due now.
     int freshCount(const Settings& settings) const;
 
     ServiceContext context_;
     FaultSwitches faults_;
     StreamingContent content_;
-    mutable std::mutex mutex_;
-    Settings settings_, initial_;
+    SwitchSettings<Settings> settings_;
+    mutable std::mutex mutex_;  // guards started_
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 

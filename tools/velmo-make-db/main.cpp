@@ -9,7 +9,6 @@
 // (default 0) are spread over the feeds, deterministically from the seed
 // (default 1). See docs/bundle.md.
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,17 +18,13 @@
 #include "Classes/Database/ConfigDatabaseWriter.h"
 #include "Classes/Database/ConfigSourceFiles.h"
 #include "Classes/Database/SampleContentGenerator.h"
+#include "CommandLineArguments.h"
 
 namespace {
 
 int usage() {
     std::fputs("usage: velmo-make-db [--config DIR] --out PATH [--items N] [--seed N]\n", stderr);
     return 2;
-}
-
-bool parseCount(std::string_view text, std::uint64_t& value) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
 }
 
 int fail(const std::string& error) {
@@ -58,11 +53,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--out") {
             out = value;
         } else if (arg == "--items") {
-            if (!parseCount(value, items) || items > 10'000'000)
+            auto count = velmo::cli::parseWholeNumber<std::uint64_t>(value);
+            if (!count || *count > 10'000'000)
                 return usage();
+            items = *count;
         } else if (arg == "--seed") {
-            if (!parseCount(value, seed))
+            auto number = velmo::cli::parseWholeNumber<std::uint64_t>(value);
+            if (!number)
                 return usage();
+            seed = *number;
         } else {
             return usage();
         }

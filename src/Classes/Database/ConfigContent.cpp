@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/AsciiText.h"
+#include "qxkernel/Utility/QXCollectionUtility.h"
 
 namespace velmo::configdb {
 
@@ -161,14 +162,7 @@ const char* kindTag(ItemKind kind) {
 }
 
 std::string pipedString(const std::vector<std::string>& parts) {
-    std::string out = "|";
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i)
-            out += '|';
-        out += parts[i];
-    }
-    out += '|';
-    return out;
+    return QXCollectionUtility::convertArrayToPipedString(parts);
 }
 
 std::string slugFor(const std::string& title) {
@@ -353,31 +347,29 @@ std::optional<ContentRows> expandContent(const ContentSource& source, std::strin
         const std::string storyUrl =
             backend + "/news/" + feed.key + "/" + std::to_string(id) + "-" + slug;
 
+        // Articles and videos share the story page: thumbnail, body, link and lead image.
+        auto fillStory = [&] {
+            row.iconUrl = media + "-thumb.jpg";
+            detail.htmlFragment =
+                paragraphsHtml(item.paragraphs.empty() ? std::vector<std::string>{*detail.excerpt}
+                                                       : item.paragraphs);
+            detail.sourceUrl = storyUrl;
+            detail.imageUrl = media + ".jpg";
+            if (!item.imageCaption.empty())
+                detail.imageCaption = item.imageCaption;
+        };
+
         switch (item.kind) {
             case ItemKind::Article:
                 row.componentName = "detail";
-                row.iconUrl = media + "-thumb.jpg";
-                detail.htmlFragment = paragraphsHtml(item.paragraphs.empty()
-                                                         ? std::vector<std::string>{*detail.excerpt}
-                                                         : item.paragraphs);
-                detail.sourceUrl = storyUrl;
-                detail.imageUrl = media + ".jpg";
-                if (!item.imageCaption.empty())
-                    detail.imageCaption = item.imageCaption;
+                fillStory();
                 break;
             case ItemKind::Video: {
                 row.componentName = "generic_detail";
-                row.iconUrl = media + "-thumb.jpg";
+                fillStory();
                 const std::string video = backend + "/media/video/" + feed.key + "/" + slug;
                 row.extraData = videoExtraData(static_cast<int>(ordinal % 3), video + "-high.mp4",
                                                video + "-low.mp4");
-                detail.htmlFragment = paragraphsHtml(item.paragraphs.empty()
-                                                         ? std::vector<std::string>{*detail.excerpt}
-                                                         : item.paragraphs);
-                detail.sourceUrl = storyUrl;
-                detail.imageUrl = media + ".jpg";
-                if (!item.imageCaption.empty())
-                    detail.imageCaption = item.imageCaption;
                 detail.duration = item.durationSeconds;
                 break;
             }

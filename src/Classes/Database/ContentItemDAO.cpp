@@ -1,33 +1,15 @@
 #include "Classes/Database/ContentItemDAO.h"
 
-#include <algorithm>
-
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDetail.h"
+#include "Classes/Database/ContentItemValues.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Database/SQLConnection.h"
 #include "qxkernel/Utility/QXFormat.h"
 
 namespace velmo {
 
-namespace {
-
-// The canonical name when the column is one of the list (any case), so only
-// names of our own ever reach a statement.
-std::optional<std::string> knownColumn(std::string_view column,
-                                       const std::vector<std::string>& columns) {
-    for (const auto& name : columns) {
-        if (name.size() == column.size() &&
-            std::equal(name.begin(), name.end(), column.begin(), [](char a, char b) {
-                return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-            })) {
-            return name;
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
+using content_values::knownColumn;
 
 std::string ContentItemDAO::sqlOrderForSortMethod(std::int64_t sortMethod) {
     switch (sortMethod) {

@@ -7,13 +7,12 @@
 // and grouping texts are pasted, so they are checked here: only columns of
 // content_items, ordering terms optionally followed by "asc" or "desc".
 
-#include <algorithm>
-
 #include <cstdint>
-#include "platform/AsciiText.h"
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDAO.h"
+#include "Classes/Database/ContentItemValues.h"
+#include "platform/AsciiText.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Database/SQLConnection.h"
 #include "qxkernel/Utility/QXFormat.h"
@@ -88,11 +87,7 @@ std::vector<std::string> searchWords(std::string_view term) {
 }
 
 std::optional<std::string> itemColumn(std::string_view name) {
-    const std::string lower = asciiLowercase(name);
-    const auto& columns = ContentItem::databaseFieldNames();
-    if (std::find(columns.begin(), columns.end(), lower) == columns.end())
-        return std::nullopt;
-    return lower;
+    return content_values::knownColumn(name, ContentItem::databaseFieldNames());
 }
 
 std::vector<std::string_view> commaTerms(std::string_view text) {

@@ -1,5 +1,8 @@
 #include "Classes/Database/ContentItemValues.h"
 
+#include <algorithm>
+
+#include "platform/AsciiText.h"
 #include "qxkernel/Database/SQLConnection.h"
 #include "qxkernel/Utility/QXCollectionUtility.h"
 
@@ -37,14 +40,17 @@ Dictionary attributesOfRow(const SQLResultSet& row) {
         auto text = row.stringForColumn(i);
         if (!text)
             continue;
-        std::string name = row.columnName(i);
-        for (char& c : name) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        attributes.set(std::move(name), Value(std::move(*text)));
+        attributes.set(asciiLowercase(row.columnName(i)), Value(std::move(*text)));
     }
     return attributes;
+}
+
+std::optional<std::string> knownColumn(std::string_view column,
+                                       const std::vector<std::string>& columns) {
+    std::string lower = asciiLowercase(column);
+    if (std::find(columns.begin(), columns.end(), lower) == columns.end())
+        return std::nullopt;
+    return lower;
 }
 
 void setIfPresent(Dictionary& dictionary, std::string key, const std::optional<std::string>& text) {

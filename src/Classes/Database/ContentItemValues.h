@@ -27,6 +27,10 @@ std::optional<std::vector<std::string>> stringListOf(const Value& value);
 // Every column of the row whose text is not NULL, by lower-case column name
 // (a later column of the same name replaces an earlier one).
 Dictionary attributesOfRow(const SQLResultSet& row);
+// The column as the list names it when it is one of the list's (lower-case)
+// names in any case, so only names of our own ever reach a statement.
+std::optional<std::string> knownColumn(std::string_view column,
+                                       const std::vector<std::string>& columns);
 // Sets the key only when the text is present.
 void setIfPresent(Dictionary& dictionary, std::string key, const std::optional<std::string>& text);
 

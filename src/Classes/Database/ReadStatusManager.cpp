@@ -66,7 +66,7 @@ ReadStatus& loaded() {
     ReadStatus& status = state();
     if (!status.loaded) {
         status.loaded = true;
-        status.path = QXUtility::pathForPersistedObject("ReadStatusDigests", "plist");
+        status.path = ReadStatusManager::path();
         if (auto stored = read(status.path)) {
             status.digests = std::move(*stored);
         } else {

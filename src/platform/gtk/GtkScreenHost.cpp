@@ -146,7 +146,6 @@ GtkWidget* GtkScreenHost::sheetFor(ui::ViewController& screen, GtkWidget* conten
     gtk_widget_set_size_request(content, popover ? kPopoverWidth : kFormSheetWidth,
                                 popover ? kPopoverHeight : kFormSheetHeight);
     gtk_widget_set_hexpand(content, FALSE);
-    gtk_widget_set_vexpand(content, FALSE);
     gtk_widget_set_halign(content, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(content, GTK_ALIGN_CENTER);
     gtk_widget_set_vexpand(content, TRUE);
@@ -169,8 +168,7 @@ void GtkScreenHost::renderNow() {
     // The presented screens' widgets leave their sheets first, so each
     // widget has one place at a time.
     for (GtkWidget* sheet : sheets_) {
-        while (GtkWidget* child = gtk_widget_get_first_child(sheet))
-            gtk_box_remove(GTK_BOX(sheet), child);
+        gtkwidgets::clearBox(GTK_BOX(sheet));
         gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), sheet);
     }
     sheets_.clear();
@@ -243,8 +241,7 @@ void GtkScreenHost::dismissed(ui::ViewController& presenter, ui::ViewController&
 
 void GtkScreenHost::alertShown(ui::Alert& alert) {
     record_.alertShown(alert);
-    if (!window_)
-        createWindow();
+    createWindow();
     alerts_.push_back(std::make_unique<AlertView>(alert, window_, overlay_));
 }
 

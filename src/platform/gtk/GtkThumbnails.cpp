@@ -14,8 +14,11 @@ GdkTexture* textureFromBytes(const std::string& body) {
     return texture;
 }
 
-void setTexture(GWeakRef* ref, GdkTexture* texture) {
-    if (GObject* picture = static_cast<GObject*>(g_weak_ref_get(ref))) {
+// Shows the texture (if any) in the picture still alive behind the
+// reference, and lets the reference go.
+void deliver(GWeakRef* ref, GdkTexture* texture) {
+    GObject* picture = texture ? static_cast<GObject*>(g_weak_ref_get(ref)) : nullptr;
+    if (picture) {
         gtk_picture_set_paintable(GTK_PICTURE(picture), GDK_PAINTABLE(texture));
         g_object_unref(picture);
     }
@@ -34,10 +37,8 @@ Thumbnails::~Thumbnails() {
             g_object_unref(texture);
     }
     for (auto& [address, refs] : waiting_) {
-        for (GWeakRef* ref : refs) {
-            g_weak_ref_clear(ref);
-            delete ref;
-        }
+        for (GWeakRef* ref : refs)
+            deliver(ref, nullptr);
     }
 }
 
@@ -81,14 +82,8 @@ void Thumbnails::arrived(const std::string& address, GdkTexture* texture) {
     textures_[address] = texture;
     auto refs = std::move(waiting_[address]);
     waiting_.erase(address);
-    for (GWeakRef* ref : refs) {
-        if (texture) {
-            setTexture(ref, texture);
-        } else {
-            g_weak_ref_clear(ref);
-            delete ref;
-        }
-    }
+    for (GWeakRef* ref : refs)
+        deliver(ref, texture);
 }
 
 }  // namespace velmo::platform

@@ -1,13 +1,11 @@
 #include "platform/gtk/GtkWebView.h"
 
-#include "platform/AsciiText.h"
-
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/AsciiText.h"
 #include "platform/Log.h"
 #include "platform/gtk/GtkNavigationType.h"
 
@@ -100,7 +98,7 @@ struct GtkWebView::Callbacks {
         GError* error = nullptr;
         JSCValue* value =
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        std::string answer = value ? answerText(value) : "";
+        std::string answer = answerText(value);
         if (value)
             g_object_unref(value);
         if (error)

@@ -1,5 +1,6 @@
 #include "viewer/commands/DataCommandBase.h"
 
+#include "Classes/Database/ContentItem.h"
 #include "lists/DataSource.h"
 #include "viewer/MWViewController.h"
 
@@ -23,6 +24,15 @@ std::shared_ptr<DataSource> DataCommandBase::dataSource() const {
 
 void DataCommandBase::contentItemNotFound() {
     failureResponse(Value(Dictionary{{"message", Value("Couldn't find content item")}}));
+}
+
+void DataCommandBase::answerWithItem(const std::shared_ptr<ContentItem>& item) {
+    if (!item) {
+        contentItemNotFound();
+        return;
+    }
+    successResponse(Value(item->convertToDictionaryWithChildren(verbose(), offset(), limit())),
+                    QXBURLEncoding::Encoded);
 }
 
 }  // namespace velmo

@@ -11,6 +11,7 @@
 
 namespace velmo {
 
+class ContentItem;
 class DataSource;
 
 class DataCommandBase : public ViewerCommand {
@@ -28,6 +29,9 @@ class DataCommandBase : public ViewerCommand {
     std::shared_ptr<DataSource> dataSource() const;
     // {"message": "Couldn't find content item"}.
     void contentItemNotFound();
+    // The item with its children in page form (verbose, offset, limit),
+    // else contentItemNotFound().
+    void answerWithItem(const std::shared_ptr<ContentItem>& item);
 
   private:
     std::int64_t limit_ = 0;

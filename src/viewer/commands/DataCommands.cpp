@@ -7,42 +7,20 @@
 
 namespace velmo {
 
-namespace {
-
-std::optional<std::string> stringIn(const Dictionary& arguments, std::string_view key) {
-    if (const std::string* text = arguments.get(key).string())
-        return *text;
-    return std::nullopt;
-}
-
-}  // namespace
-
-void DataCommandGetItem::internalExecute(const Dictionary& arguments) {
+void DataCommandGetItem::internalExecute(const Dictionary& /*arguments*/) {
     auto source = dataSource();
-    auto id = stringIn(arguments, "id");
-    auto item = source && id ? source->contentItemForId(Value(*id)) : nullptr;
-    if (!item) {
-        contentItemNotFound();
-        return;
-    }
-    successResponse(Value(item->convertToDictionaryWithChildren(verbose(), offset(), limit())),
-                    QXBURLEncoding::Encoded);
+    auto id = stringArgument("id");
+    answerWithItem(source && id ? source->contentItemForId(Value(*id)) : nullptr);
 }
 
-void DataCommandGetItemByAppUniqueKey::internalExecute(const Dictionary& arguments) {
+void DataCommandGetItemByAppUniqueKey::internalExecute(const Dictionary& /*arguments*/) {
     auto source = dataSource();
-    auto key = stringIn(arguments, "key");
-    auto item = source && key ? source->getContainerContentItemWithKey(*key) : nullptr;
-    if (!item) {
-        contentItemNotFound();
-        return;
-    }
-    successResponse(Value(item->convertToDictionaryWithChildren(verbose(), offset(), limit())),
-                    QXBURLEncoding::Encoded);
+    auto key = stringArgument("key");
+    answerWithItem(source && key ? source->getContainerContentItemWithKey(*key) : nullptr);
 }
 
-void DataCommandGetItemByDigest::internalExecute(const Dictionary& arguments) {
-    auto digest = stringIn(arguments, "digest");
+void DataCommandGetItemByDigest::internalExecute(const Dictionary& /*arguments*/) {
+    auto digest = stringArgument("digest");
     auto source = dataSource();
     if (!digest || !source) {
         contentItemNotFound();
@@ -50,29 +28,26 @@ void DataCommandGetItemByDigest::internalExecute(const Dictionary& arguments) {
     }
     auto listed = source->contentItemForDigest(*digest);
     auto saved = MWViewController::retrieveFromArchive(*digest);
-    if (listed) {
-        Dictionary form = listed->convertToDictionaryWithChildren(verbose(), offset(), limit());
-        if (saved)
-            form.set("saved_item", Value(true));
-        successResponse(Value(std::move(form)), QXBURLEncoding::Encoded);
-    } else if (saved) {
-        successResponse(Value(saved->convertToDictionaryWithChildren(verbose(), offset(), limit())),
-                        QXBURLEncoding::Encoded);
-    } else {
-        contentItemNotFound();
+    if (!listed) {
+        answerWithItem(saved);
+        return;
     }
+    Dictionary form = listed->convertToDictionaryWithChildren(verbose(), offset(), limit());
+    if (saved)
+        form.set("saved_item", Value(true));
+    successResponse(Value(std::move(form)), QXBURLEncoding::Encoded);
 }
 
-void DataCommandGetItemsByTag::internalExecute(const Dictionary& arguments) {
+void DataCommandGetItemsByTag::internalExecute(const Dictionary& /*arguments*/) {
     Array answer;
     auto screenSource = dataSource();
-    auto tag = stringIn(arguments, "tag");
+    auto tag = stringArgument("tag");
     // Without a tag (or a story screen) nothing is listed.
     if (screenSource && tag) {
         // A data source of its own, so the screen's rows stay as they are.
         auto source = DataSource::create<DataSource>(screenSource->database(), nullptr);
-        const std::string ordering = itemsByTagOrdering(stringIn(arguments, "sort_field"),
-                                                        stringIn(arguments, "sort_order"));
+        const std::string ordering =
+            itemsByTagOrdering(stringArgument("sort_field"), stringArgument("sort_order"));
         source->filterWithParams(itemsByTagFilter(*tag, ordering, offset(), limit()));
         for (const auto& item : *source->getAllContentItems()) {
             if (limit() > 0 && static_cast<std::int64_t>(answer.size()) >= limit())
@@ -86,13 +61,7 @@ void DataCommandGetItemsByTag::internalExecute(const Dictionary& arguments) {
 
 void DataCommandGetRootItem::internalExecute(const Dictionary& /*arguments*/) {
     auto source = dataSource();
-    auto item = source ? source->rootContentItem() : nullptr;
-    if (!item) {
-        contentItemNotFound();
-        return;
-    }
-    successResponse(Value(item->convertToDictionaryWithChildren(verbose(), offset(), limit())),
-                    QXBURLEncoding::Encoded);
+    answerWithItem(source ? source->rootContentItem() : nullptr);
 }
 
 }  // namespace velmo

@@ -1,14 +1,11 @@
 #include "viewer/commands/NativeUICommands.h"
 
-
 #include "Classes/Database/ContentItem.h"
 #include "lists/DataSource.h"
 #include "qxkernel/Metrics/QXMetrics.h"
 #include "viewer/MWViewController.h"
 
 namespace velmo {
-
-namespace {}  // namespace
 
 void NativeUICommandNavigateTo::internalExecute(const Dictionary& arguments) {
     auto screen = viewer();
