@@ -1,16 +1,11 @@
 #include "ScreenEventReport.h"
 
+#include "NameList.h"
+
 namespace velmo::runner {
 namespace {
 
 using Kind = platform::ScreenEvent::Kind;
-
-Value names(const std::vector<std::string>& list) {
-    Array out;
-    for (const auto& name : list)
-        out.emplace_back(name);
-    return Value(std::move(out));
-}
 
 const char* eventName(Kind kind) {
     switch (kind) {

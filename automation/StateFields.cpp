@@ -2,19 +2,13 @@
 
 #include "Classes/VelmoAppDelegate.h"
 #include "ListReport.h"
+#include "NameList.h"
 #include "Runner.h"
 #include "ads/QenvoAdView.h"
 #include "platform/ui/ButtonContent.h"
 
 namespace velmo::runner {
 namespace {
-
-Value names(const std::vector<std::string>& list) {
-    Array out;
-    for (const auto& name : list)
-        out.emplace_back(name);
-    return Value(std::move(out));
-}
 
 Value now(Runner& runner) {
     return runner.platform().runLoop().now();

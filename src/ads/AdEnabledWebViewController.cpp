@@ -15,10 +15,7 @@ constexpr unsigned kBottom = flags::kFlexibleTopMargin;
 constexpr unsigned kPremiumExpanded = flags::kFlexibleWidth | flags::kFlexibleTopMargin;
 
 ui::Rect pageBounds() {
-    const auto& device = platform::current().device();
-    AdSize screen = device.screenSize;
-    if (device.isLandscape())
-        std::swap(screen.width, screen.height);
+    const AdSize screen = platform::current().device().orientedScreenSize();
     return {0, 0, screen.width, screen.height};
 }
 

@@ -27,10 +27,7 @@ AdSize sizeForOrientation(AdSize portrait, AdSize landscape) {
 
 // The full screen for the current orientation (the device's size is portrait).
 ui::Rect screenBounds() {
-    const auto& device = platform::current().device();
-    AdSize screen = device.screenSize;
-    if (device.isLandscape())
-        std::swap(screen.width, screen.height);
+    const AdSize screen = platform::current().device().orientedScreenSize();
     return {0, 0, screen.width, screen.height};
 }
 

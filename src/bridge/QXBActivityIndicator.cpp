@@ -31,11 +31,9 @@ QXBActivityIndicator::~QXBActivityIndicator() {
 }
 
 QXBActivityIndicator::Layout QXBActivityIndicator::layout() const {
-    const platform::Device& device = platform::current().device();
-    double width = device.screenSize.width;
-    double height = device.screenSize.height;
-    if (device.isLandscape())
-        std::swap(width, height);
+    const platform::Size screen = platform::current().device().orientedScreenSize();
+    const double width = screen.width;
+    const double height = screen.height;
 
     Layout layout;
     layout.overlay = {0, 0, width, height};

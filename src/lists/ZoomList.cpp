@@ -59,15 +59,10 @@ void ZoomList::observeDataSource() {
         center, center.addObserver(
                     kDataSourceUpdatedNotif, sender, [weakSelf](const platform::Notification&) {
                         // Lists change on the main loop only.
-                        auto& loop = platform::mainLoop();
-                        auto reloadList = [weakSelf] {
+                        platform::mainLoop().runOnMain([weakSelf] {
                             if (auto self = std::static_pointer_cast<ZoomList>(weakSelf.lock()))
                                 self->dataSourceUpdated();
-                        };
-                        if (loop.isMainThread())
-                            reloadList();
-                        else
-                            loop.post(reloadList);
+                        });
                     }));
 }
 

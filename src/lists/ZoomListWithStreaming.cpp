@@ -37,11 +37,7 @@ platform::ObserverRegistration observeAnswers(const char* name,
             }
             handle(*list, WovenArticleStreamingDataSource::resultOf(n));
         };
-        auto& loop = platform::mainLoop();
-        if (loop.isMainThread())
-            deliver();
-        else
-            loop.post(deliver);
+        platform::mainLoop().runOnMain(std::move(deliver));
     };
     return platform::ObserverRegistration(center,
                                           center.addObserver(name, nullptr, std::move(callback)));

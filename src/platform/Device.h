@@ -21,8 +21,8 @@ struct Device {
     double scale = 2.0;
     Orientation orientation = Orientation::Portrait;
     std::string systemVersion = "7.0";
-    std::string model = "iPhone";      // the device model name
-    std::string machine = "iPhone6,1"; // the hardware model identifier
+    std::string model = "iPhone";       // the device model name
+    std::string machine = "iPhone6,1";  // the hardware model identifier
     std::string name = "Velmo device";
     std::string carrierName;
     // Whether the platform keeps wallet passes (none on the desktop).
@@ -34,6 +34,10 @@ struct Device {
     std::string timeZoneIdentifier;
 
     bool isTablet() const { return idiom == Idiom::Tablet; }
+    // The screen as it stands now: width and height swapped in landscape.
+    Size orientedScreenSize() const {
+        return isLandscape() ? Size{screenSize.height, screenSize.width} : screenSize;
+    }
     bool isLandscape() const {
         return orientation == Orientation::LandscapeLeft ||
                orientation == Orientation::LandscapeRight;

@@ -48,6 +48,13 @@ class RunLoop {
 
     // Convenience: runs the task after the delay, ignoring the handle.
     void after(double seconds, Task task) { schedule(seconds, std::move(task)); }
+    // Runs the task now when called on the main loop, else posts it there.
+    void runOnMain(Task task) {
+        if (isMainThread())
+            task();
+        else
+            post(std::move(task));
+    }
 };
 
 // Keeps a background-work registration for its lifetime.

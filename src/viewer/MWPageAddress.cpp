@@ -10,7 +10,8 @@ namespace velmo {
 namespace {
 
 std::string wholePoints(double value) {
-    if (!std::isfinite(value))
+    // Beyond the range of a whole number the conversion is undefined.
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
         return "0";
     return std::to_string(static_cast<long long>(value));
 }

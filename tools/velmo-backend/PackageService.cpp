@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Classes/Database/ConfigContent.h"
 #include "RequestLog.h"
 #include "platform/Files.h"
 #include "platform/Json.h"
@@ -19,10 +20,6 @@ std::string makeScratchDirectory() {
     if (char* made = ::mkdtemp(pattern.data()))
         return made;
     return {};
-}
-
-std::string sha1Hex(const std::string& bytes) {
-    return package_digest::hex(package_digest::sha1(bytes));
 }
 
 }  // namespace
@@ -115,9 +112,9 @@ std::optional<PackageService::Archive> PackageService::build(const Settings& set
                         0100644, std::nullopt});
     Dictionary files;
     for (const ZipEntry& entry : *entries) {
-        std::string digest = sha1Hex(entry.bytes);
+        std::string digest = configdb::sha1Hex(entry.bytes);
         if (settings.manifestMismatch && entry.name == "index.html")
-            digest = sha1Hex(entry.bytes + " changed");
+            digest = configdb::sha1Hex(entry.bytes + " changed");
         files.set(entry.name, Value(digest));
     }
     entries->push_back({"manifest.json",

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "Classes/Database/ConfigContent.h"
 #include "Classes/Database/ConfigDatabaseWriter.h"
@@ -39,26 +39,27 @@ int main(int argc, char** argv) {
     std::string out;
     std::uint64_t items = 0;
     std::uint64_t seed = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    velmo::cli::ArgumentReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string& arg = arguments.name();
         if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
         }
-        if (i + 1 >= argc)
+        const std::optional<std::string> value = arguments.value();
+        if (!value)
             return usage();
-        const std::string_view value = argv[++i];
         if (arg == "--config") {
-            configDir = value;
+            configDir = *value;
         } else if (arg == "--out") {
-            out = value;
+            out = *value;
         } else if (arg == "--items") {
-            auto count = velmo::cli::parseWholeNumber<std::uint64_t>(value);
+            auto count = velmo::cli::parseWholeNumber<std::uint64_t>(*value);
             if (!count || *count > 10'000'000)
                 return usage();
             items = *count;
         } else if (arg == "--seed") {
-            auto number = velmo::cli::parseWholeNumber<std::uint64_t>(value);
+            auto number = velmo::cli::parseWholeNumber<std::uint64_t>(*value);
             if (!number)
                 return usage();
             seed = *number;

@@ -1,9 +1,6 @@
 #include "Classes/Database/ConfigContent.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <set>
 #include <string_view>
@@ -12,6 +9,7 @@
 
 #include "platform/AsciiText.h"
 #include "qxkernel/Utility/QXCollectionUtility.h"
+#include "viewer/PackageDigest.h"
 
 namespace velmo::configdb {
 
@@ -192,17 +190,7 @@ std::string slugFor(const std::string& title) {
 }
 
 std::string sha1Hex(const std::string& text) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha1(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 0xF];
-    }
-    return out;
+    return package_digest::hex(package_digest::sha1(text));
 }
 
 std::optional<ContentRows> expandContent(const ContentSource& source, std::string* error) {

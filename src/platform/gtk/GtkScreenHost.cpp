@@ -71,9 +71,7 @@ void GtkScreenHost::createWindow() {
     std::string name = platform_.bundle().infoString("CFBundleName");
     gtk_window_set_title(window_, name.empty() ? "Velmo" : name.c_str());
     gtk_window_set_icon_name(window_, "velmo");
-    Size size = device().screenSize;
-    if (device().isLandscape())
-        std::swap(size.width, size.height);
+    const Size size = device().orientedScreenSize();
     gtk_window_set_default_size(window_, static_cast<int>(size.width),
                                 static_cast<int>(size.height));
     overlay_ = gtk_overlay_new();
