@@ -31,7 +31,7 @@ Runner::~Runner() {
     // installed.
     notifications_.reset();
     app_.reset();
-    QenvoAppDelegateBase::resetForTesting();
+    platform().context().clear();
     screens().setEventObserver({});
     auto& http = platform().http();
     http.setRequestObserver({});
@@ -40,7 +40,7 @@ Runner::~Runner() {
 }
 
 void Runner::observe(const RunnerSetup& setup) {
-    screens().setEventObserver([this](const platform::ScreenEvent& event) {
+    screens().setEventObserver([this](const ui::ScreenEvent& event) {
         auto [name, fields] = describeScreenEvent(event);
         events_.emit(name, fields);
     });

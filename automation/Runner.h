@@ -39,7 +39,7 @@ class Runner {
 
     RunnerBackend& backend() { return backend_; }
     platform::Platform& platform() { return backend_.platform(); }
-    platform::HeadlessScreenHost& screens() { return backend_.screens(); }
+    ui::ScreenRecord& screens() { return backend_.screens(); }
     EventSink& events() { return events_; }
     const WebViewWatcher& webViews() const { return *webViews_; }
 

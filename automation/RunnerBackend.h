@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/headless/HeadlessScreenHost.h"
+#include "platform/ui/ScreenRecord.h"
 
 namespace velmo::runner {
 
@@ -30,7 +30,7 @@ class RunnerBackend {
     virtual platform::Platform& platform() = 0;
     // The recorded screen model: events, the alerts on screen, the front
     // screen and its list.
-    virtual platform::HeadlessScreenHost& screens() = 0;
+    virtual ui::ScreenRecord& screens() = 0;
     // "phone" or "tablet".
     virtual std::string deviceName() const = 0;
 

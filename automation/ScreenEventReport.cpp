@@ -5,7 +5,7 @@
 namespace velmo::runner {
 namespace {
 
-using Kind = platform::ScreenEvent::Kind;
+using Kind = ui::ScreenEvent::Kind;
 
 const char* eventName(Kind kind) {
     switch (kind) {
@@ -37,7 +37,7 @@ const char* eventName(Kind kind) {
 
 }  // namespace
 
-std::pair<std::string, Dictionary> describeScreenEvent(const platform::ScreenEvent& event) {
+std::pair<std::string, Dictionary> describeScreenEvent(const ui::ScreenEvent& event) {
     Dictionary fields;
     switch (event.kind) {
         case Kind::AlertShown:

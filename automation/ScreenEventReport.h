@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "platform/Value.h"
-#include "platform/headless/HeadlessScreenHost.h"
+#include "platform/ui/ScreenEvent.h"
 
 namespace velmo::runner {
 
 // The event name ("pushed", "alert", ...) and its fields.
-std::pair<std::string, Dictionary> describeScreenEvent(const platform::ScreenEvent& event);
+std::pair<std::string, Dictionary> describeScreenEvent(const ui::ScreenEvent& event);
 
 }  // namespace velmo::runner

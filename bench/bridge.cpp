@@ -8,6 +8,7 @@
 #include "bridge/QXBCommand.h"
 #include "bridge/QXBManager.h"
 #include "bridge/QXBUrl.h"
+#include "platform/AppContext.h"
 #include "platform/WebView.h"
 
 namespace velmo {
@@ -63,7 +64,8 @@ const std::string kUrl =
     "zz://Bench.answer?requestId=42&digest=0123456789abcdef&tag=a&tag=b&msg=Hello%20world%21";
 
 void BM_DispatchOneCommand(benchmark::State& state) {
-    QXBManager::resetForTesting();
+    // A fresh context: the registry holds the bridge's commands and this one.
+    platform::AppContext::renewDefault();
     QXBManager::registerCommand<BenchAnswer>();
     auto view = std::make_shared<SinkWebView>();
     view->loadRequest("file:///bench/package/index.html");
@@ -73,7 +75,7 @@ void BM_DispatchOneCommand(benchmark::State& state) {
         benchmark::DoNotOptimize(navigates);
     }
     benchmark::DoNotOptimize(view->bytes_);
-    QXBManager::resetForTesting();
+    platform::AppContext::renewDefault();
 }
 BENCHMARK(BM_DispatchOneCommand);
 

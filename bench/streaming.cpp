@@ -96,9 +96,8 @@ struct Setup {
         parent->setPk(kParent);
     }
     ~Setup() {
-        QXContentStreamingService::resetForTesting();
+        // The service and the delegate go with the platform's context.
         headless->loop().runUntilIdle();
-        QenvoAppDelegateBase::resetForTesting();
         delegate.reset();
         db.reset();
         headless.reset();

@@ -19,7 +19,7 @@ class HeadlessRunnerBackend : public RunnerBackend {
     platform::HeadlessPlatform& headless() { return *platform_; }
 
     platform::Platform& platform() override { return *platform_; }
-    platform::HeadlessScreenHost& screens() override { return platform_->host(); }
+    ui::ScreenRecord& screens() override { return platform_->host(); }
     std::string deviceName() const override;
     void runUntilIdle(const std::function<void()>& afterTurn) override;
     void advance(double seconds, const std::function<void()>& afterTurn) override;

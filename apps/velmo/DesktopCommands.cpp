@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "AutomationList.h"
 #include "AutomationPage.h"
 #include "DesktopRunnerBackend.h"
 #include "Runner.h"
+#include "platform/gtk/GtkListView.h"
 #include "platform/gtk/GtkSnapshot.h"
 #include "platform/ui/NavigationController.h"
 
@@ -39,6 +41,20 @@ CommandResult eval(Runner& runner, DesktopRunnerBackend& backend, const Dictiona
         {{"view", runner.webViews().idOf(*page)}, {"result", std::move(*answer)}});
 }
 
+// Runs the loop until the window has painted a frame (2 s at most).
+void waitForPaint(DesktopRunnerBackend& backend) {
+    GtkWindow* window = backend.desktop().host().window();
+    GdkFrameClock* clock = window ? gtk_widget_get_frame_clock(GTK_WIDGET(window)) : nullptr;
+    if (!clock)
+        return;
+    bool painted = false;
+    gulong handler = g_signal_connect_swapped(
+        clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+    gtk_widget_queue_draw(GTK_WIDGET(window));
+    backend.runUntil([&] { return painted; }, 2, [] {});
+    g_signal_handler_disconnect(clock, handler);
+}
+
 CommandResult screenshot(Runner& runner, DesktopRunnerBackend& backend, const Dictionary& request) {
     const std::string* path = request.get("path").string();
     if (!path || path->empty())
@@ -65,17 +81,8 @@ CommandResult screenshot(Runner& runner, DesktopRunnerBackend& backend, const Di
         // Let the window draw what the last changes put in it: one painted
         // frame after asking for a redraw.
         backend.runUntilIdle([] {});
-        GtkWindow* window = backend.desktop().host().window();
-        if (GdkFrameClock* clock =
-                window ? gtk_widget_get_frame_clock(GTK_WIDGET(window)) : nullptr) {
-            bool painted = false;
-            gulong handler = g_signal_connect_swapped(
-                clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
-            gtk_widget_queue_draw(GTK_WIDGET(window));
-            backend.runUntil([&] { return painted; }, 2, [] {});
-            g_signal_handler_disconnect(clock, handler);
-        }
-        error = platform::saveWindowPicture(window, *path);
+        waitForPaint(backend);
+        error = platform::saveWindowPicture(backend.desktop().host().window(), *path);
     }
     if (error)
         return CommandResult::fail(*error);
@@ -89,11 +96,9 @@ CommandResult screenshot(Runner& runner, DesktopRunnerBackend& backend, const Di
                                 {"colours", facts->colours}});
 }
 
-CommandResult openPage(Runner& runner, const Dictionary& request) {
-    const std::string* url = request.get("url").string();
-    if (!url || url->empty())
-        return CommandResult::fail("\"url\" must be an address");
-    auto screen = AutomationPage::open(*url);
+// Shows the screen over what the window shows: pushed on the root's stack,
+// else presented over the front screen.
+bool openScreen(Runner& runner, const std::shared_ptr<ui::ViewController>& screen) {
     auto root = runner.screens().rootScreen();
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root);
         nav && runner.screens().presentedChain().empty()) {
@@ -101,11 +106,51 @@ CommandResult openPage(Runner& runner, const Dictionary& request) {
     } else if (auto front = runner.screens().frontScreen()) {
         front->presentViewController(screen, true);
     } else {
-        return CommandResult::fail("the window shows no screen to open a page from");
+        return false;
     }
     runner.runUntilIdle();
+    return true;
+}
+
+CommandResult openPage(Runner& runner, const Dictionary& request) {
+    const std::string* url = request.get("url").string();
+    if (!url || url->empty())
+        return CommandResult::fail("\"url\" must be an address");
+    auto screen = AutomationPage::open(*url);
+    if (!openScreen(runner, screen))
+        return CommandResult::fail("the window shows no screen to open a page from");
     auto view = screen->frontWebView();
     return CommandResult::done({{"view", view ? runner.webViews().idOf(*view) : 0}});
+}
+
+CommandResult openList(Runner& runner, const Dictionary& request) {
+    const Value& rows = request.get("rows");
+    if (!rows.isInteger() || rows.intValue() < 0 || rows.intValue() > 1'000'000)
+        return CommandResult::fail("\"rows\" must be a whole number up to 1000000");
+    const std::string* thumbnail = request.get("thumbnail").string();
+    auto screen = std::make_shared<AutomationList>(static_cast<int>(rows.intValue()),
+                                                   thumbnail ? *thumbnail : "");
+    if (!openScreen(runner, screen))
+        return CommandResult::fail("the window shows no screen to open a list from");
+    return CommandResult::done({{"rows", rows.intValue()}});
+}
+
+// Scrolls the list the window shows, as the reader's wheel would, to a
+// fraction of its height.
+CommandResult scroll(Runner& runner, DesktopRunnerBackend& backend, const Dictionary& request) {
+    const Value& to = request.get("to");
+    if ((!to.isInteger() && !to.isReal()) || to.doubleValue() < 0 || to.doubleValue() > 1)
+        return CommandResult::fail("\"to\" must be a number from 0 to 1");
+    backend.desktop().host().renderNow();
+    platform::ListView* list = backend.desktop().host().frontListView();
+    if (!list)
+        return CommandResult::fail("the window shows no list");
+    list->scrollTo(to.doubleValue());
+    // Drawn at the new place (rows bound, thumbnails asked for), without
+    // waiting for the thumbnails themselves: the reader scrolls on meanwhile.
+    waitForPaint(backend);
+    runner.reportWebViews();
+    return CommandResult::done();
 }
 
 }  // namespace
@@ -118,6 +163,10 @@ void addDesktopCommands(runner::CommandTable& table, DesktopRunnerBackend& backe
         return screenshot(runner, backend, request);
     });
     table.add("open-page", openPage);
+    table.add("open-list", openList);
+    table.add("scroll", [&backend](Runner& runner, const Dictionary& request) {
+        return scroll(runner, backend, request);
+    });
 }
 
 }  // namespace velmo::desktop

@@ -15,7 +15,7 @@ class DesktopRunnerBackend : public runner::RunnerBackend {
     platform::GtkPlatform& desktop() { return platform_; }
 
     platform::Platform& platform() override { return platform_; }
-    platform::HeadlessScreenHost& screens() override { return platform_.host().record(); }
+    ui::ScreenRecord& screens() override { return platform_.host().record(); }
     std::string deviceName() const override;
     void runUntilIdle(const std::function<void()>& afterTurn) override;
     void advance(double seconds, const std::function<void()>& afterTurn) override;

@@ -1,10 +1,12 @@
 #include "Classes/QXAppAlerts.h"
 
+#include "platform/AppContext.h"
+
 namespace velmo {
 
 QXAppAlerts& QXAppAlerts::sharedInstance() {
-    static QXAppAlerts alerts;
-    return alerts;
+    return platform::AppContext::current().get<QXAppAlerts>(
+        [] { return std::unique_ptr<QXAppAlerts>(new QXAppAlerts()); });
 }
 
 int QXAppAlerts::prepareAppAlert() {

@@ -20,8 +20,6 @@ class QXAppAlerts {
     void showAppAlert();
     int alertType() const { return alertType_; }
 
-    void resetForTesting() { alertType_ = kNone; }
-
   private:
     QXAppAlerts() = default;
     int alertType_ = kNone;

@@ -4,7 +4,7 @@
 #include "Classes/LoadingViewController.h"
 #include "Classes/QXAppAlerts.h"
 #include "Classes/QXNavigationController.h"
-#include "Classes/Settings/PreferenceKeys.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 #include "Classes/iTunesConnector.h"
 #include "ads/QenvoAdConfigurationManager.h"
 #include "ads/QenvoAdView.h"
@@ -12,6 +12,7 @@
 #include "bridge/QXBManager.h"
 #include "bridge/QXBVideoHelper.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Metrics/QXMetrics.h"
@@ -25,35 +26,14 @@
 
 namespace velmo {
 
-namespace {
-
-std::mutex sharedLock;
-std::shared_ptr<QenvoAppDelegateBase>& sharedDelegate() {
-    static std::shared_ptr<QenvoAppDelegateBase> delegate;
-    return delegate;
-}
-
-}  // namespace
-
 // ---- The shared delegate ----
 
 std::shared_ptr<QenvoAppDelegateBase> QenvoAppDelegateBase::shared() {
-    std::lock_guard guard(sharedLock);
-    return sharedDelegate();
+    return std::dynamic_pointer_cast<QenvoAppDelegateBase>(ApplicationServices::shared());
 }
 
 void QenvoAppDelegateBase::setShared(std::shared_ptr<QenvoAppDelegateBase> delegate) {
-    std::lock_guard guard(sharedLock);
-    sharedDelegate() = std::move(delegate);
-}
-
-void QenvoAppDelegateBase::resetForTesting() {
-    std::shared_ptr<QenvoAppDelegateBase> previous;
-    {
-        std::lock_guard guard(sharedLock);
-        previous.swap(sharedDelegate());
-    }
-    // `previous` is released here, outside the lock.
+    ApplicationServices::install(std::move(delegate));
 }
 
 // ---- Construction ----
@@ -74,33 +54,30 @@ QenvoAppDelegateBase::~QenvoAppDelegateBase() {
         loadingAd_->delegate.reset();
 }
 
-// ---- Launching flags (guarded by the delegate's own lock) ----
+// ---- Launching flags (main thread, like the whole delegate) ----
 
 bool QenvoAppDelegateBase::applicationIsLaunching() const {
-    std::lock_guard guard(launchLock_);
     return applicationIsLaunching_;
 }
 
 void QenvoAppDelegateBase::setApplicationIsLaunching(bool launching) {
-    std::lock_guard guard(launchLock_);
     applicationIsLaunching_ = launching;
     if (launching)
         notificationsSuspended_ = true;
 }
 
 bool QenvoAppDelegateBase::notificationsSuspended() const {
-    std::lock_guard guard(launchLock_);
     return notificationsSuspended_;
 }
 
 void QenvoAppDelegateBase::setNotificationsSuspended(bool suspended) {
-    std::lock_guard guard(launchLock_);
     notificationsSuspended_ = suspended;
 }
 
 // ---- Start, first run-loop turn ----
 
 bool QenvoAppDelegateBase::applicationDidFinishLaunching(const Dictionary& launchOptions) {
+    VELMO_ASSERT_MAIN_THREAD();
     launchOptions_ = launchOptions;
     launchApplication();
     return true;
@@ -226,6 +203,7 @@ void QenvoAppDelegateBase::registerForRemoteNotificationTypes(int typeMask) {
 // ---- Leaving and returning to the foreground ----
 
 void QenvoAppDelegateBase::applicationWillResignActive() {
+    VELMO_ASSERT_MAIN_THREAD();
     applicationActive_ = false;
     if (ftueNoNetworkAlert_) {
         if (ftueNoNetworkAlert_->isVisible())
@@ -236,6 +214,7 @@ void QenvoAppDelegateBase::applicationWillResignActive() {
 }
 
 void QenvoAppDelegateBase::applicationDidEnterBackground() {
+    VELMO_ASSERT_MAIN_THREAD();
     if (loadingViewController_ && navigationController_ &&
         navigationController_->presentedViewController() == loadingViewController_) {
         cancelCoreDatabaseUpdate();
@@ -245,6 +224,7 @@ void QenvoAppDelegateBase::applicationDidEnterBackground() {
 }
 
 void QenvoAppDelegateBase::applicationWillEnterForeground() {
+    VELMO_ASSERT_MAIN_THREAD();
     networkMonitorActive_ = false;
     QXMetrics::shutdown();
     QXMetrics::resetSession();
@@ -269,15 +249,18 @@ void QenvoAppDelegateBase::applicationWillEnterForeground() {
 }
 
 void QenvoAppDelegateBase::applicationDidBecomeActive() {
+    VELMO_ASSERT_MAIN_THREAD();
     applicationActive_ = true;
 }
 
 void QenvoAppDelegateBase::applicationWillTerminate() {
+    VELMO_ASSERT_MAIN_THREAD();
     platform::current().preferences().synchronize();
     QXMetrics::shutdown();
 }
 
 void QenvoAppDelegateBase::applicationDidReceiveRemoteNotification(const Dictionary& userInfo) {
+    VELMO_ASSERT_MAIN_THREAD();
     launchOptions_ =
         Dictionary{{std::string(kRemoteNotificationLaunchOptionsKey), Value(userInfo)}};
 }

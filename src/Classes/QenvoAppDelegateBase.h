@@ -9,11 +9,12 @@
 // The start is spread over three turns of the main run loop so that the
 // loading screen is on screen before any database work begins.
 
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "Classes/Database/ApplicationServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/Value.h"
@@ -30,37 +31,19 @@ class QXNavigationController;
 class QenvoAdView;
 class iTunesConnector;
 
-// Posted on the main loop, object the application delegate, after a
-// downloaded database has been imported into the content database.
-inline constexpr const char* kDatabaseUpdatedNotif = "kDatabaseUpdatedNotif";
-
-// Posted on the main loop, object the application delegate, at the end of
-// applicationWillEnterForeground, as the phone platform does: screens that
-// may start a pending database update (lists) listen for it.
-inline constexpr const char* kApplicationWillEnterForegroundNotification =
-    "UIApplicationWillEnterForegroundNotification";
-
-// Posted on the main loop, object the application delegate, at the end of
-// applicationDidEnterBackground: story pages hear that the reader left.
-inline constexpr const char* kApplicationDidEnterBackgroundNotification =
-    "UIApplicationDidEnterBackgroundNotification";
-
-// The launch-options key under which a remote-notification payload is held.
-inline constexpr const char* kRemoteNotificationLaunchOptionsKey =
-    "UIApplicationLaunchOptionsRemoteNotificationKey";
-
-class QenvoAppDelegateBase : public std::enable_shared_from_this<QenvoAppDelegateBase> {
+class QenvoAppDelegateBase : public ApplicationServices,
+                             public std::enable_shared_from_this<QenvoAppDelegateBase> {
   public:
     QenvoAppDelegateBase();
-    virtual ~QenvoAppDelegateBase();
+    ~QenvoAppDelegateBase() override;
     QenvoAppDelegateBase(const QenvoAppDelegateBase&) = delete;
     QenvoAppDelegateBase& operator=(const QenvoAppDelegateBase&) = delete;
 
     // The shared application's delegate: set by the factory that creates it
-    // (VelmoAppDelegate::create), none before. Tests reset it between runs.
+    // (VelmoAppDelegate::create), none before; it goes with the application
+    // context.
     static std::shared_ptr<QenvoAppDelegateBase> shared();
     static void setShared(std::shared_ptr<QenvoAppDelegateBase> delegate);
-    static void resetForTesting();
 
     // ---- Platform application callbacks (main thread) ----
     virtual bool applicationDidFinishLaunching(const Dictionary& launchOptions);
@@ -76,18 +59,18 @@ class QenvoAppDelegateBase : public std::enable_shared_from_this<QenvoAppDelegat
     // ---- Offered to other parts ----
     // The content database, but only once the start has passed the update
     // decision; none before.
-    std::shared_ptr<WritableDatabaseManager> database() const;
+    std::shared_ptr<WritableDatabaseManager> database() const override;
     // 0 when the network is not reachable, any other value when it is.
-    int internetConnectionStatus();
-    virtual void updateDBAfterEnteringForeground();
-    bool databaseNeedsUpdateAfterEnteringForeground() const {
+    int internetConnectionStatus() override;
+    void updateDBAfterEnteringForeground() override;
+    bool databaseNeedsUpdateAfterEnteringForeground() const override {
         return databaseNeedsUpdateAfterEnteringForeground_;
     }
-    bool notificationsSuspended() const;
-    virtual void setNotificationsSuspended(bool suspended);
+    bool notificationsSuspended() const override;
+    void setNotificationsSuspended(bool suspended) override;
     bool applicationIsLaunching() const;
     void setApplicationIsLaunching(bool launching);
-    const Dictionary& launchOptions() const { return launchOptions_; }
+    const Dictionary& launchOptions() const override { return launchOptions_; }
     void setLaunchOptions(Dictionary options) { launchOptions_ = std::move(options); }
     // Whether the platform reports the application as active (foreground and
     // receiving events); false until the first became-active callback.
@@ -163,6 +146,9 @@ class QenvoAppDelegateBase : public std::enable_shared_from_this<QenvoAppDelegat
     void configureReachabilityHost();
     void configureAdvertising();
     void databaseWasUpdated();
+    // Imports the downloaded configuration database's content into the
+    // content database on a worker thread, then calls `then` on the main loop.
+    void importDownloadedContent(std::function<void()> then);
     void checkForReviewPrompt();
     void showLoadingAd();
     void cleanupAfterShowMainScreen();
@@ -210,7 +196,6 @@ class QenvoAppDelegateBase : public std::enable_shared_from_this<QenvoAppDelegat
     class DatabaseDelegate;
     class LaunchAdDelegate;
 
-    mutable std::mutex launchLock_;
     bool applicationIsLaunching_ = false;
     bool notificationsSuspended_ = false;
     bool loadingScreenDismissing_ = false;

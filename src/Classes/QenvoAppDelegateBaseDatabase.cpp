@@ -8,11 +8,12 @@
 #include "Classes/Database/WritableDatabaseManager.h"
 #include "Classes/LoadingViewController.h"
 #include "Classes/QenvoAppDelegateBase.h"
-#include "Classes/Settings/PreferenceKeys.h"
 #include "ads/AdCounter.h"
 #include "platform/Files.h"
+#include "platform/MainThread.h"
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 #include "qxkernel/Utility/QXConfigManager.h"
 #include "qxkernel/Utility/QXConfigSections.h"
 #include "qxkernel/Utility/QXLogger.h"
@@ -39,8 +40,20 @@ class QenvoAppDelegateBase::DatabaseDelegate : public QXDatabaseManagerDelegate 
             owner->databaseUpdateCompletedToInterimDatabase(interim);
     }
     void databaseUpdateDidFinishWithError(const std::optional<QXError>& error) override {
-        if (auto owner = owner_.lock())
+        auto owner = owner_.lock();
+        if (!owner)
+            return;
+        // Content arriving during the start is imported before the start goes
+        // on, off the main loop: the loading screen keeps turning meanwhile.
+        if (error || !owner->applicationIsLaunching()) {
             owner->databaseUpdateDidFinishWithError(error);
+            return;
+        }
+        std::weak_ptr<QenvoAppDelegateBase> weakOwner = owner_;
+        owner->importDownloadedContent([weakOwner] {
+            if (auto later = weakOwner.lock())
+                later->databaseUpdateDidFinishWithError(std::nullopt);
+        });
     }
 
   private:
@@ -202,6 +215,7 @@ bool QenvoAppDelegateBase::databaseUpdateIsNecessary() const {
 // ---- Update completion path ----
 
 void QenvoAppDelegateBase::databaseUpdateCompletedToInterimDatabase(QXDatabaseManager& interim) {
+    VELMO_ASSERT_MAIN_THREAD();
     // The downloaded configuration is laid over the current one and the
     // result written into the downloaded file, so the file that replaces the
     // working copy keeps every section delivered so far.
@@ -213,6 +227,7 @@ void QenvoAppDelegateBase::databaseUpdateCompletedToInterimDatabase(QXDatabaseMa
 }
 
 void QenvoAppDelegateBase::databaseUpdateDidFinishWithError(const std::optional<QXError>& error) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!applicationIsLaunching())
         return;
     databaseIsUpdated_ = true;
@@ -229,22 +244,33 @@ void QenvoAppDelegateBase::databaseDownloadComplete(const std::optional<QXError>
         refreshDatabaseCompletedWithError(error);
 }
 
-void QenvoAppDelegateBase::databaseWasUpdated() {
-    configureAdvertising();
+void QenvoAppDelegateBase::importDownloadedContent(std::function<void()> then) {
     if (!contentDatabase_) {
         contentDatabase_ = newContentDatabaseManager(contentDatabaseName_);
     }
-    if (contentDatabase_ && configDatabase_) {
-        if (!contentDatabase_->importDataFromDatabase(*configDatabase_)) {
-            QX_LOG_ERROR("Importing the downloaded content failed");
-        }
+    if (!contentDatabase_ || !configDatabase_) {
+        then();
+        return;
     }
+    contentDatabase_->importDataFromDatabaseInBackground(
+        *configDatabase_, [then = std::move(then)](bool imported) {
+            if (!imported)
+                QX_LOG_ERROR("Importing the downloaded content failed");
+            then();
+        });
+}
+
+void QenvoAppDelegateBase::databaseWasUpdated() {
+    // The downloaded content is in the content database by now
+    // (importDownloadedContent ran before the start went on).
+    configureAdvertising();
     platform::current().notifications().post(kDatabaseUpdatedNotif, this);
 }
 
 // ---- Refresh behind the loading screen ----
 
 void QenvoAppDelegateBase::updateDBAfterEnteringForeground() {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!databaseNeedsUpdateAfterEnteringForeground_)
         return;
     if (internetConnectionStatus() != 0) {
@@ -275,6 +301,7 @@ void QenvoAppDelegateBase::updateDBAfterEnteringForeground() {
 }
 
 void QenvoAppDelegateBase::refreshDatabase(bool useCDN) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (reviewPromptTimer_)
         reviewPromptTimer_->cancel();
     reviewPromptTimer_.reset();
@@ -290,6 +317,7 @@ void QenvoAppDelegateBase::refreshDatabase(bool useCDN) {
 }
 
 void QenvoAppDelegateBase::updatingCancelButtonClick() {
+    VELMO_ASSERT_MAIN_THREAD();
     cancelCoreDatabaseUpdate();
 }
 

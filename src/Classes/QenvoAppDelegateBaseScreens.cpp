@@ -10,6 +10,7 @@
 #include "ads/QenvoAdManager.h"
 #include "ads/QenvoAdView.h"
 #include "notifications/PushNotificationsHelper.h"
+#include "platform/MainThread.h"
 #include "platform/Platform.h"
 #include "qxkernel/Utility/QXLogger.h"
 #include "qxkernel/Utility/QXUtility.h"
@@ -138,12 +139,14 @@ void QenvoAppDelegateBase::dropLaunchAd() {
 }
 
 void QenvoAppDelegateBase::launchAdDidReceiveAd() {
+    VELMO_ASSERT_MAIN_THREAD();
     readyToPresentAppLaunchAd_ = true;
     if (showMainScreen_)
         showLoadingAd();
 }
 
 void QenvoAppDelegateBase::launchAdDidFailToReceiveAd() {
+    VELMO_ASSERT_MAIN_THREAD();
     loadingAdBlackViewShown_ = false;
     dropLaunchAd();
     showAppLaunchAd_ = false;
@@ -153,6 +156,7 @@ void QenvoAppDelegateBase::launchAdDidFailToReceiveAd() {
 }
 
 void QenvoAppDelegateBase::launchAdCloseButtonPressed() {
+    VELMO_ASSERT_MAIN_THREAD();
     loadingAdBlackViewShown_ = false;
     dropLaunchAd();
     showAppLaunchAd_ = false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Classes/Settings/PreferenceKeys.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 #include "Classes/VelmoDataSource.h"
 #include "lists/ZoomListWithStreaming.h"
 #include "platform/Platform.h"

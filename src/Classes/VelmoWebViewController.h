@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ui/ButtonContent.h"
-#include "viewer/WebViewController.h"
+#include "bridge/WebViewController.h"
 
 namespace velmo {
 

@@ -1,10 +1,12 @@
 #include "ads/AdCounter.h"
 
+#include "platform/AppContext.h"
+
 namespace velmo {
 
 AdCounter& AdCounter::instance() {
-    static AdCounter counter;
-    return counter;
+    return platform::AppContext::current().get<AdCounter>(
+        [] { return std::unique_ptr<AdCounter>(new AdCounter()); });
 }
 
 int& AdCounter::countLocked(const std::string& zone, const std::string& section) {

@@ -17,7 +17,7 @@
 #include "platform/Device.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "viewer/WebViewController.h"
+#include "bridge/WebViewController.h"
 
 namespace velmo {
 

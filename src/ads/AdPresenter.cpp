@@ -5,6 +5,7 @@
 #include "ads/AdCounter.h"
 #include "ads/QenvoAdManager.h"
 #include "platform/AdKit.h"
+#include "platform/MainThread.h"
 #include "platform/Platform.h"
 
 namespace velmo {
@@ -35,16 +36,16 @@ AdPresenter::~AdPresenter() {
 // ---- Zones ----
 
 void AdPresenter::addZone(std::shared_ptr<AdZone> zone) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!zone)
         return;
-    std::lock_guard guard(lock_);
     if (auto view = zone->viewToResize.lock())
         resizeState(view);
     adZones_.push_back(std::move(zone));
 }
 
 void AdPresenter::replaceAllAdZones(std::vector<std::shared_ptr<AdZone>> zones) {
-    std::lock_guard guard(lock_);
+    VELMO_ASSERT_MAIN_THREAD();
     paused_ = true;
     cancelled_ = true;
     // An ad still being asked for can never be shown now: take it off the
@@ -65,19 +66,17 @@ void AdPresenter::replaceAllAdZones(std::vector<std::shared_ptr<AdZone>> zones) 
 }
 
 std::vector<std::shared_ptr<AdZone>> AdPresenter::adZones() const {
-    std::lock_guard guard(lock_);
     return adZones_;
 }
 
 std::shared_ptr<AdZone> AdPresenter::zoneAt(int index) const {
-    std::lock_guard guard(lock_);
     if (index < 0 || index >= static_cast<int>(adZones_.size()))
         return nullptr;
     return adZones_[static_cast<std::size_t>(index)];
 }
 
 std::shared_ptr<AdZone> AdPresenter::determineNextAdZone() {
-    std::lock_guard guard(lock_);
+    VELMO_ASSERT_MAIN_THREAD();
     auto& manager = QenvoAdManager::instance();
     auto& counter = AdCounter::instance();
     nextZoneIndex_ = lastZoneTried_ + 1;
@@ -106,6 +105,7 @@ bool AdPresenter::shouldRequestAd() {
 }
 
 void AdPresenter::requestAdWithReset(bool reset) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!shouldRequestAd())
         return;
     if (reset)
@@ -157,6 +157,7 @@ void AdPresenter::placeNextAd(const std::shared_ptr<QenvoAdView>& ad, const AdZo
 }
 
 void AdPresenter::skipToNextAdZone() {
+    VELMO_ASSERT_MAIN_THREAD();
     ++lastZoneTried_;
     requestAdWithReset(false);
 }
@@ -164,6 +165,7 @@ void AdPresenter::skipToNextAdZone() {
 // ---- Answers ----
 
 void AdPresenter::adViewDidReceiveAd(QenvoAdView& adView) {
+    VELMO_ASSERT_MAIN_THREAD();
     // Only the ad being asked for counts; an ad let go of says nothing.
     if (&adView != nextAd_.get())
         return;
@@ -194,6 +196,7 @@ void AdPresenter::adViewDidReceiveAd(QenvoAdView& adView) {
 }
 
 void AdPresenter::adViewDidFailToReceiveAd(QenvoAdView& adView, int errorCode) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (&adView != nextAd_.get())
         return;
     outstanding_ = false;
@@ -211,6 +214,7 @@ void AdPresenter::adViewDidFailToReceiveAd(QenvoAdView& adView, int errorCode) {
 }
 
 void AdPresenter::finalizeSwitchToNextAdZone(const std::shared_ptr<AdZone>& zone) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (cancelled_ || !nextAd_) {
         outstanding_ = false;
         return;
@@ -262,6 +266,7 @@ void AdPresenter::dropRetired(const QenvoAdView* ad) {
 }
 
 void AdPresenter::removeCurrentAd(bool skip) {
+    VELMO_ASSERT_MAIN_THREAD();
     resetLastAdRequestTimestamp();
     auto zone = currentAdZone();
     auto ad = currentAd_;
@@ -289,6 +294,7 @@ void AdPresenter::removeCurrentAd(bool skip) {
 }
 
 void AdPresenter::delayedRemoveCurrentAd() {
+    VELMO_ASSERT_MAIN_THREAD();
     if (currentAd_) {
         if (auto zone = currentAdZone())
             resetContentViewSizeForAdZone(*zone, *currentAd_);
@@ -302,6 +308,7 @@ void AdPresenter::delayedRemoveCurrentAd() {
 
 void AdPresenter::willRotateToInterfaceOrientation(platform::Orientation /*orientation*/,
                                                    double /*duration*/) {
+    VELMO_ASSERT_MAIN_THREAD();
     auto zone = currentAdZone();
     if (zone && zone->sizeDependsOnOrientation() && currentAd_)
         removeCurrentAd(false);
@@ -316,6 +323,7 @@ void AdPresenter::willRotateToInterfaceOrientation(platform::Orientation /*orien
 }
 
 void AdPresenter::didRotateFromInterfaceOrientation(platform::Orientation /*orientation*/) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (cancelled_) {
         if (auto zone = nextAdZone()) {
             // Only an ad that was counted gives its count back.
@@ -352,7 +360,6 @@ void AdPresenter::resizeContentViewForAdZone(const AdZone& zone, const QenvoAdVi
     auto view = zone.viewToResize.lock();
     if (!view)
         return;
-    std::lock_guard guard(lock_);
     ResizeState& state = resizeState(view);
     if (state.reduced)
         return;
@@ -367,7 +374,6 @@ void AdPresenter::resetContentViewSizeForAdZone(const AdZone& zone, const QenvoA
     auto view = zone.viewToResize.lock();
     if (!view)
         return;
-    std::lock_guard guard(lock_);
     ResizeState& state = resizeState(view);
     if (!state.reduced)
         return;
@@ -381,7 +387,6 @@ void AdPresenter::resetContentViewSizeForAdZone(const AdZone& zone, const QenvoA
 }
 
 bool AdPresenter::isContentViewReduced(const ui::View& view) const {
-    std::lock_guard guard(lock_);
     for (const auto& state : contentViewResizeStates_) {
         if (state.key == &view && !state.view.expired())
             return state.reduced;
@@ -392,6 +397,7 @@ bool AdPresenter::isContentViewReduced(const ui::View& view) const {
 // ---- Teardown ----
 
 void AdPresenter::teardown() {
+    VELMO_ASSERT_MAIN_THREAD();
     if (tornDown_)
         return;
     tornDown_ = true;

@@ -8,14 +8,14 @@
 //
 // Requests are at least 2 seconds apart (a failure lifts that, so the next
 // zone is asked at once), and none is made while one is outstanding or while
-// a rich-media ad on screen is expanded. Everything runs on the main thread;
+// a rich-media ad on screen is expanded. Everything runs on the main thread
+// (checked at each public entry in debug and sanitizer builds);
 // fades and delays come back on the main loop and are dropped once the
 // presenter is gone. Tearing the presenter down (or destroying it) clears
 // the delegate of every ad view it made and cancels their requests, fades
 // and its own timers.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,7 +105,6 @@ class AdPresenter : public QenvoAdViewDelegate, public std::enable_shared_from_t
     void retireAd(const std::shared_ptr<QenvoAdView>& ad);
     void dropRetired(const QenvoAdView* ad);
 
-    mutable std::recursive_mutex lock_;
     std::vector<std::shared_ptr<AdZone>> adZones_;
     std::vector<ResizeState> contentViewResizeStates_;
 

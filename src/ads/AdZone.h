@@ -15,17 +15,17 @@ namespace velmo {
 struct AdZone {
     // `location` is the ad view's resizing flags; it is also used for the
     // expanded container of a rich-media ad.
-    AdZone(std::string zoneName, int limit, const std::shared_ptr<ui::View>& targetView,
-           const std::shared_ptr<ui::View>& viewToResize, unsigned location, AdSize portraitSize,
-           AdSize landscapeSize)
-        : zoneName(std::move(zoneName)),
-          limit(limit),
-          targetView(targetView),
-          viewToResize(viewToResize),
+    AdZone(std::string name, int maximum, const std::shared_ptr<ui::View>& target,
+           const std::shared_ptr<ui::View>& resized, unsigned location, AdSize portrait,
+           AdSize landscape)
+        : zoneName(std::move(name)),
+          limit(maximum),
+          targetView(target),
+          viewToResize(resized),
           autoResizeMask(location),
           expandedAutoResizeMask(location),
-          portraitSize(portraitSize),
-          landscapeSize(landscapeSize) {}
+          portraitSize(portrait),
+          landscapeSize(landscape) {}
 
     std::string zoneName;
     // Most ads of this zone per section; 0: no limit.

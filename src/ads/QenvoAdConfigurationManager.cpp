@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/AppContext.h"
 #include "platform/PropertyList.h"
 
 namespace velmo {
@@ -19,9 +20,9 @@ struct AdConfigurationStore {
     std::map<std::string, std::shared_ptr<const Dictionary>, std::less<>> merged;
 };
 
-AdConfigurationStore& adStore() {
-    static AdConfigurationStore instance;
-    return instance;
+// Held for the length of a call: the context may let go of it meanwhile.
+std::shared_ptr<AdConfigurationStore> adStore() {
+    return platform::AppContext::current().shared<AdConfigurationStore>();
 }
 
 // Copies every entry of `layer` over `into`, replacing whole values.
@@ -40,8 +41,9 @@ bool QenvoAdConfigurationManager::configureWithDictionary(const Dictionary& dict
 
 bool QenvoAdConfigurationManager::configureWithDictionary(const Dictionary* dictionary) {
     auto contents = std::make_shared<const Dictionary>(dictionary ? *dictionary : Dictionary{});
-    std::lock_guard guard(adStore().lock);
-    adStore().contents = std::move(contents);
+    auto store = adStore();
+    std::lock_guard guard(store->lock);
+    store->contents = std::move(contents);
     return dictionary != nullptr;
 }
 
@@ -52,8 +54,9 @@ bool QenvoAdConfigurationManager::configureWithData(std::string_view data) {
 }
 
 Value QenvoAdConfigurationManager::configForKey(std::string_view key) {
-    std::lock_guard guard(adStore().lock);
-    return adStore().contents->get(key);
+    auto store = adStore();
+    std::lock_guard guard(store->lock);
+    return store->contents->get(key);
 }
 
 std::shared_ptr<const QenvoGlobalAdConfig> QenvoAdConfigurationManager::globalConfig() {
@@ -66,12 +69,12 @@ std::shared_ptr<const QenvoGlobalAdConfig> QenvoAdConfigurationManager::globalCo
 std::shared_ptr<const QenvoAdConfig> QenvoAdConfigurationManager::configForZone(
     const std::string& zone, const std::string& section) {
     std::string key = zone + "_" + section;
-    std::lock_guard guard(adStore().lock);
-    auto& store = adStore();
-    if (auto cached = store.merged.find(key); cached != store.merged.end())
+    auto store = adStore();
+    std::lock_guard guard(store->lock);
+    if (auto cached = store->merged.find(key); cached != store->merged.end())
         return std::make_shared<const QenvoAdConfig>(cached->second, zone, section);
 
-    const Value& advertising = store.contents->get(kAdvertising);
+    const Value& advertising = store->contents->get(kAdvertising);
     if (!advertising.isDictionary())
         return std::make_shared<const QenvoAdConfig>(nullptr, zone, section);
     const Value& zoneEntry = advertising[zone];
@@ -84,7 +87,7 @@ std::shared_ptr<const QenvoAdConfig> QenvoAdConfigurationManager::configForZone(
     if (!section.empty())
         mergeLayer(merged, zoneEntry[section]);
     auto shared = std::make_shared<const Dictionary>(std::move(merged));
-    store.merged.emplace(std::move(key), shared);
+    store->merged.emplace(std::move(key), shared);
     return std::make_shared<const QenvoAdConfig>(std::move(shared), zone, section);
 }
 
@@ -92,12 +95,6 @@ bool QenvoAdConfigurationManager::hasConfigForZone(const std::string& zone,
                                                    const std::string& section) {
     auto config = configForZone(zone, section);
     return config && config->siteId() > 0 && config->zoneId() > 0;
-}
-
-void QenvoAdConfigurationManager::resetForTesting() {
-    std::lock_guard guard(adStore().lock);
-    adStore().contents = std::make_shared<const Dictionary>();
-    adStore().merged.clear();
 }
 
 }  // namespace velmo

@@ -4,10 +4,10 @@
 // by the application delegate at launch and after every applied update, and
 // the per-zone, per-section records merged from it.
 //
-// Merged records are cached for the life of the process under
+// Merged records are cached for the life of the application context under
 // "zone_section": a later configuration does not change a pair that has been
 // asked for already (the application shows the same ad setup for a section
-// until it restarts). Everything here runs under one process-wide lock, so a
+// until it restarts). Everything here runs under the store's one lock, so a
 // merge and its cache entry never mix two configurations.
 
 #include <memory>
@@ -44,9 +44,6 @@ class QenvoAdConfigurationManager {
                                                               const std::string& section = "");
     // Whether that record exists with site and zone numbers above 0.
     static bool hasConfigForZone(const std::string& zone, const std::string& section = "");
-
-    // Empties the configuration and the merge cache.
-    static void resetForTesting();
 };
 
 }  // namespace velmo

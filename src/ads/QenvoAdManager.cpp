@@ -1,20 +1,23 @@
 #include "ads/QenvoAdManager.h"
 
-#include <mutex>
 #include <utility>
 
 #include "ads/QenvoAdConfigurationManager.h"
 #include "ads/QenvoAdView.h"
+#include "platform/AppContext.h"
+#include "platform/MainThread.h"
 #include "platform/Platform.h"
 
 namespace velmo {
 
 namespace {
 
-std::mutex managerLock;
+struct ManagerSlot {
+    std::unique_ptr<QenvoAdManager> manager;
+};
+
 std::unique_ptr<QenvoAdManager>& managerSlot() {
-    static std::unique_ptr<QenvoAdManager> manager;
-    return manager;
+    return platform::AppContext::current().get<ManagerSlot>().manager;
 }
 
 bool isZero(AdSize size) {
@@ -47,16 +50,11 @@ void applyRecord(QenvoAdView& view, std::shared_ptr<const QenvoAdConfig> config,
 }  // namespace
 
 QenvoAdManager& QenvoAdManager::instance() {
-    std::lock_guard guard(managerLock);
+    VELMO_ASSERT_MAIN_THREAD();
     auto& manager = managerSlot();
     if (!manager)
         manager.reset(new QenvoAdManager());
     return *manager;
-}
-
-void QenvoAdManager::resetForTesting() {
-    std::lock_guard guard(managerLock);
-    managerSlot().reset();
 }
 
 QenvoAdManager::QenvoAdManager() {
@@ -82,6 +80,7 @@ std::shared_ptr<QenvoAdView> QenvoAdManager::adViewForZone(const std::string& zo
                                                            const std::string& section,
                                                            AdSize portraitSize,
                                                            AdSize landscapeSize) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!adsAvailableForZone(zone, section))
         return nullptr;
     auto config = QenvoAdConfigurationManager::configForZone(zone, section);
@@ -93,6 +92,7 @@ std::shared_ptr<QenvoAdView> QenvoAdManager::adViewForZone(const std::string& zo
 
 std::shared_ptr<QenvoAdView> QenvoAdManager::adInterstitialForZone(const std::string& zone,
                                                                    const std::string& section) {
+    VELMO_ASSERT_MAIN_THREAD();
     auto view = std::make_shared<QenvoAdView>(true, screenBounds());
     applyRecord(*view, QenvoAdConfigurationManager::configForZone(zone, section), section);
     return view;

@@ -7,6 +7,7 @@
 // address) are copied when the manager is first made and stay for the
 // process; availability is read from the ad configuration on every call, so
 // an update that turns ads off takes effect at once.
+// Main run loop only (checked in debug and sanitizer builds).
 
 #include <cstdint>
 #include <memory>
@@ -22,8 +23,6 @@ class QenvoAdView;
 class QenvoAdManager {
   public:
     static QenvoAdManager& instance();
-    // The next instance() copies the switches afresh.
-    static void resetForTesting();
 
     bool useLocation() const { return useLocation_; }
     std::int64_t advertiserId() const { return advertiserId_; }

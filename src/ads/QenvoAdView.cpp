@@ -2,6 +2,7 @@
 
 #include "ads/QenvoAdManager.h"
 #include "ads/QenvoUtility.h"
+#include "platform/MainThread.h"
 #include "platform/NumberText.h"
 #include "platform/Platform.h"
 
@@ -23,16 +24,19 @@ class QenvoAdView::KitDelegate : public platform::AdViewKitDelegate {
     explicit KitDelegate(QenvoAdView& owner) : owner_(owner) {}
 
     void adKitDidReceiveAd(platform::AdViewKit&) override {
+        VELMO_ASSERT_MAIN_THREAD();
         auto keep = owner_.weak_from_this().lock();
         if (auto target = owner_.delegate.lock())
             target->adViewDidReceiveAd(owner_);
     }
     void adKitDidFailToReceiveAd(platform::AdViewKit&, const platform::AdKitError& error) override {
+        VELMO_ASSERT_MAIN_THREAD();
         auto keep = owner_.weak_from_this().lock();
         if (auto target = owner_.delegate.lock())
             target->adViewDidFailToReceiveAd(owner_, error.code);
     }
     void adKitCloseButtonPressed(platform::AdViewKit&) override {
+        VELMO_ASSERT_MAIN_THREAD();
         auto keep = owner_.weak_from_this().lock();
         if (auto target = owner_.delegate.lock())
             target->adViewCloseButtonPressed(owner_);
@@ -60,6 +64,7 @@ QenvoAdView::~QenvoAdView() {
 }
 
 void QenvoAdView::update() {
+    VELMO_ASSERT_MAIN_THREAD();
     double now = platform::mainLoop().now();
     if (auto rendered = kit_->lastRenderTime();
         rendered && now - *rendered < minimumRequestSeparation)
@@ -89,11 +94,13 @@ void QenvoAdView::update() {
 }
 
 void QenvoAdView::cancel() {
+    VELMO_ASSERT_MAIN_THREAD();
     kit_->cancel();
     view_->cancelAnimations();
 }
 
 void QenvoAdView::discard() {
+    VELMO_ASSERT_MAIN_THREAD();
     delegate.reset();
     cancel();
     view_->removeFromSuperview();

@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <ctime>
-#include <mutex>
 #include <random>
 
+#include "platform/MainThread.h"
 #include "platform/Platform.h"
 
 namespace velmo {
@@ -12,11 +12,10 @@ namespace velmo {
 namespace {
 
 // The process's generator for cache-busting numbers, seeded once with the
-// time in seconds when first used.
+// time in seconds when first used. Only ad requests draw from it, on the
+// main thread.
 std::uint32_t nextRandom() {
-    static std::mutex lock;
     static std::mt19937 generator(static_cast<std::mt19937::result_type>(std::time(nullptr)));
-    std::lock_guard guard(lock);
     return generator();
 }
 
@@ -36,6 +35,7 @@ std::optional<std::string> QenvoUtility::carrierName() {
 }
 
 Dictionary QenvoUtility::adParametersWithOverrides(const Dictionary* overrides) {
+    VELMO_ASSERT_MAIN_THREAD();
     auto& platform = platform::current();
     double scale = platform.device().scale;
     std::uint32_t cacheBuster = nextRandom() % 2147483638u + 10u;

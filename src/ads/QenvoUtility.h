@@ -21,7 +21,7 @@ class QenvoUtility {
 
     // "appname" (the bundle identifier), "scale" (the screen scale as "2.0")
     // and "cb" (a cache-busting number from 10 to 2147483647), then every
-    // entry of the overrides, which win.
+    // entry of the overrides, which win. Main thread only, like every ad.
     static Dictionary adParametersWithOverrides(const Dictionary* overrides = nullptr);
     static Dictionary adParametersWithOverrides(const Dictionary& overrides) {
         return adParametersWithOverrides(&overrides);

@@ -5,45 +5,49 @@
 
 #include "bridge/QXBCommandFactory.h"
 #include "bridge/QXBDefaultCommandSet.h"
+#include "platform/AppContext.h"
 #include "platform/Log.h"
 
 namespace velmo {
 
 namespace {
-std::atomic<bool> initialized{false};
-std::atomic<int> level{1};
+
+struct Settings {
+    std::atomic<bool> initialized{false};
+    std::atomic<int> level{1};
+};
+
+Settings& settings() {
+    return platform::AppContext::current().get<Settings>();
+}
+
 }  // namespace
 
 void QXB::initialize() {
-    if (initialized.exchange(true))
+    if (settings().initialized.exchange(true))
         return;
     QXBCommandFactory::instance()->registerCommandSet(QXBDefaultCommandSet());
 }
 
 bool QXB::isInitialized() {
-    return initialized;
+    return settings().initialized;
 }
 
 int QXB::logLevel() {
-    return level;
+    return settings().level;
 }
 
 void QXB::setLogLevel(int newLevel) {
-    level = newLevel;
+    settings().level = newLevel;
 }
 
 void QXB::diagnostic(std::string_view operation, std::string_view text) {
-    if (level <= 1)
+    if (settings().level <= 1)
         return;
     std::string line(operation);
     line += ": ";
     line += text;
     platform::log(line);
-}
-
-void QXB::resetForTesting() {
-    initialized = false;
-    level = 1;
 }
 
 }  // namespace velmo

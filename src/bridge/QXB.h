@@ -1,6 +1,7 @@
 #pragma once
 
-// The bridge's process-wide settings and its one-time set-up.
+// The bridge's settings and its one-time set-up (once per application
+// context).
 //
 // initialize() registers the bridge's own command set. It runs before the
 // bridge is first used (the dispatcher and the registration calls make sure
@@ -25,9 +26,6 @@ class QXB {
 
     // Writes "operation: text" when the log level is above 1.
     static void diagnostic(std::string_view operation, std::string_view text);
-
-    // Forgets the set-up and the log level (the registry has its own reset).
-    static void resetForTesting();
 };
 
 }  // namespace velmo

@@ -1,16 +1,20 @@
 #include "bridge/QXBCommandFactory.h"
 
 #include "bridge/QXBUrl.h"
+#include "platform/AppContext.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 
 namespace velmo {
 
 namespace {
 
-std::mutex instanceLock;
+struct Registry {
+    std::shared_ptr<QXBCommandFactory> factory;
+};
+
 std::shared_ptr<QXBCommandFactory>& current() {
-    static std::shared_ptr<QXBCommandFactory> factory;
-    return factory;
+    return platform::AppContext::current().get<Registry>().factory;
 }
 
 // The names whose classes come with the application; until it registers
@@ -37,19 +41,10 @@ constexpr std::string_view kPlaceholderNames[] = {
 }  // namespace
 
 std::shared_ptr<QXBCommandFactory> QXBCommandFactory::instance() {
-    std::lock_guard guard(instanceLock);
+    VELMO_ASSERT_MAIN_THREAD();
     if (!current())
         current() = std::make_shared<QXBCommandFactory>();
     return current();
-}
-
-void QXBCommandFactory::resetForTesting() {
-    std::shared_ptr<QXBCommandFactory> previous;
-    {
-        std::lock_guard guard(instanceLock);
-        previous.swap(current());
-    }
-    // Released here, outside the lock: commands may log as they go.
 }
 
 QXBCommandFactory::QXBCommandFactory() {
@@ -60,24 +55,22 @@ QXBCommandFactory::QXBCommandFactory() {
 bool QXBCommandFactory::registerCommand(const QXBCommandClass& commandClass) {
     if (commandClass.commandName().empty())
         return false;
-    std::lock_guard guard(mutex_);
+    VELMO_ASSERT_MAIN_THREAD();
     commandRegistry_.insert_or_assign(commandClass.commandName(), commandClass);
     return true;
 }
 
 void QXBCommandFactory::registerCommandSet(const QXBCommandSet& set) {
-    std::lock_guard guard(mutex_);
+    VELMO_ASSERT_MAIN_THREAD();
     for (const auto& [name, commandClass] : set.registeredCommands())
         commandRegistry_.insert_or_assign(name, commandClass);
 }
 
 std::map<std::string, QXBCommandClass> QXBCommandFactory::registeredCommands() const {
-    std::lock_guard guard(mutex_);
     return {commandRegistry_.begin(), commandRegistry_.end()};
 }
 
 std::optional<QXBCommandClass> QXBCommandFactory::commandClassFor(std::string_view name) const {
-    std::lock_guard guard(mutex_);
     auto found = commandRegistry_.find(name);
     if (found == commandRegistry_.end())
         return std::nullopt;
@@ -87,6 +80,7 @@ std::optional<QXBCommandClass> QXBCommandFactory::commandClassFor(std::string_vi
 std::shared_ptr<QXBCommand> QXBCommandFactory::commandFromURL(
     const std::string& url, const std::shared_ptr<platform::WebView>& webView,
     const std::shared_ptr<ui::ViewController>& screen) {
+    VELMO_ASSERT_MAIN_THREAD();
     auto name = QXBUrl::commandName(url);
     auto commandClass = name ? commandClassFor(*name) : std::nullopt;
     if (!commandClass) {
@@ -100,30 +94,26 @@ std::shared_ptr<QXBCommand> QXBCommandFactory::commandFromURL(
 }
 
 void QXBCommandFactory::asynchronousCommandInitiated(const std::shared_ptr<QXBCommand>& command) {
-    std::lock_guard guard(mutex_);
+    VELMO_ASSERT_MAIN_THREAD();
     activeAsynchronousCommands_.insert(command);
 }
 
 void QXBCommandFactory::asynchronousCommandComplete(const std::shared_ptr<QXBCommand>& command) {
-    std::shared_ptr<QXBCommand> leaving;
-    {
-        std::lock_guard guard(mutex_);
-        auto found = activeAsynchronousCommands_.find(command);
-        if (found == activeAsynchronousCommands_.end())
-            return;
-        leaving = *found;
-        activeAsynchronousCommands_.erase(found);
-    }
-    // `leaving` may be the last reference; it goes outside the lock.
+    VELMO_ASSERT_MAIN_THREAD();
+    auto found = activeAsynchronousCommands_.find(command);
+    if (found == activeAsynchronousCommands_.end())
+        return;
+    // Held until the set is consistent again: it may be the last reference,
+    // and the command may reach for the registry as it goes.
+    std::shared_ptr<QXBCommand> leaving = *found;
+    activeAsynchronousCommands_.erase(found);
 }
 
 std::size_t QXBCommandFactory::activeAsynchronousCommandCount() const {
-    std::lock_guard guard(mutex_);
     return activeAsynchronousCommands_.size();
 }
 
 bool QXBCommandFactory::isActive(const std::shared_ptr<QXBCommand>& command) const {
-    std::lock_guard guard(mutex_);
     return activeAsynchronousCommands_.contains(command);
 }
 

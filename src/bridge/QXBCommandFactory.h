@@ -2,17 +2,16 @@
 
 // The command registry: command name → command class, and the asynchronous
 // commands that have started and not answered yet (holding them is what
-// keeps them alive). One per process, made on first use of instance().
+// keeps them alive). One per application context, made on first use of
+// instance().
 //
 // When made, it maps the sixteen social and photo-upload names whose real
 // classes come with the application to the root class, which only logs when
 // run. A later registration of a name replaces the earlier one.
-// Main run loop only; the registry itself is guarded so that a test or a
-// start-up on another thread cannot tear it.
+// Main run loop only (checked in debug and sanitizer builds).
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,9 +27,6 @@ class QXBCommandFactory : public QXBFactoryManagedLifetimeDelegate,
                           public std::enable_shared_from_this<QXBCommandFactory> {
   public:
     static std::shared_ptr<QXBCommandFactory> instance();
-    // Drops the registry (and the commands it keeps alive); the next
-    // instance() starts afresh.
-    static void resetForTesting();
 
     QXBCommandFactory();
 
@@ -60,7 +56,6 @@ class QXBCommandFactory : public QXBFactoryManagedLifetimeDelegate,
     bool isActive(const std::shared_ptr<QXBCommand>& command) const;
 
   private:
-    mutable std::mutex mutex_;
     std::map<std::string, QXBCommandClass, std::less<>> commandRegistry_;
     std::set<std::shared_ptr<QXBCommand>> activeAsynchronousCommands_;
 };

@@ -1,13 +1,14 @@
 #include "bridge/QXBManager.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "bridge/QXB.h"
 #include "bridge/QXBCommandFactory.h"
 #include "bridge/QXBUrl.h"
+#include "platform/AppContext.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/Platform.h"
 #include "platform/ui/ViewController.h"
 
@@ -17,24 +18,26 @@ namespace {
 
 constexpr std::string_view kQueueReadyScript = "Api.queueReady()";
 
-// Origins by web view, dropped once their web view is gone.
+// Origins by web view, dropped once their web view is gone. Main thread only,
+// like every web view.
 struct OriginEntry {
     const platform::WebView* view;
     std::weak_ptr<const platform::WebView> alive;
     QXBOrigin origin;
 };
 
-std::mutex originLock;
+struct Origins {
+    std::vector<OriginEntry> entries;
+};
+
 std::vector<OriginEntry>& origins() {
-    static std::vector<OriginEntry> entries;
-    return entries;
+    return platform::AppContext::current().get<Origins>().entries;
 }
 
 // Whether the page the web view shows may run the command; checked in place,
 // without copying the origin.
 bool pageMayRun(const platform::WebView& webView, std::string_view commandName) {
     std::string pageURL = webView.currentURL();
-    std::lock_guard guard(originLock);
     for (const OriginEntry& entry : origins()) {
         if (entry.view == &webView && !entry.alive.expired())
             return entry.origin.allows(pageURL, commandName);
@@ -50,10 +53,12 @@ std::shared_ptr<QXBCommandFactory> registry() {
 }  // namespace
 
 bool QXBManager::registerCommand(const QXBCommandClass& commandClass) {
+    VELMO_ASSERT_MAIN_THREAD();
     return registry()->registerCommand(commandClass);
 }
 
 void QXBManager::registerCommandSet(const QXBCommandSet& set) {
+    VELMO_ASSERT_MAIN_THREAD();
     registry()->registerCommandSet(set);
 }
 
@@ -64,6 +69,7 @@ bool QXBManager::isRegistered(const std::string& commandName) {
 bool QXBManager::webView(platform::WebView& webView, const std::string& url,
                          platform::NavigationType /*navigationType*/,
                          const std::shared_ptr<ui::ViewController>& viewController) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!QXBUrl::isBridgeURL(url))
         return true;
     // Both stay alive until the dispatch is over, whatever the command does
@@ -82,7 +88,7 @@ bool QXBManager::webView(platform::WebView& webView, const std::string& url,
 }
 
 void QXBManager::setOrigin(const platform::WebView& webView, QXBOrigin origin) {
-    std::lock_guard guard(originLock);
+    VELMO_ASSERT_MAIN_THREAD();
     auto& entries = origins();
     std::erase_if(entries, [&](const OriginEntry& entry) {
         return entry.view == &webView || entry.alive.expired();
@@ -91,7 +97,7 @@ void QXBManager::setOrigin(const platform::WebView& webView, QXBOrigin origin) {
 }
 
 QXBOrigin QXBManager::originOf(const platform::WebView& webView) {
-    std::lock_guard guard(originLock);
+    VELMO_ASSERT_MAIN_THREAD();
     for (const OriginEntry& entry : origins()) {
         if (entry.view == &webView && !entry.alive.expired())
             return entry.origin;
@@ -151,13 +157,6 @@ std::string QXBManager::convertQXBUrl(std::string_view url) {
     if (hasFragment)
         converted += "#" + fragment;
     return converted;
-}
-
-void QXBManager::resetForTesting() {
-    QXBCommandFactory::resetForTesting();
-    QXB::resetForTesting();
-    std::lock_guard guard(originLock);
-    origins().clear();
 }
 
 }  // namespace velmo

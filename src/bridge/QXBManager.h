@@ -60,9 +60,6 @@ class QXBManager {
     // The URL for a landing page: its leading scheme made "http" and the
     // options appended to its query (before any fragment).
     static std::string convertQXBUrl(std::string_view url);
-
-    // Empties the registry, the origins and the bridge settings.
-    static void resetForTesting();
 };
 
 }  // namespace velmo

@@ -2,24 +2,33 @@
 
 #include <mutex>
 
+#include "platform/AppContext.h"
+
 namespace velmo {
 
 namespace {
-std::mutex nameLock;
-std::string& playerClassName() {
-    static std::string name;
-    return name;
+
+struct PlayerClass {
+    std::mutex lock;
+    std::string name;
+};
+
+std::shared_ptr<PlayerClass> playerClass() {
+    return platform::AppContext::current().shared<PlayerClass>();
 }
+
 }  // namespace
 
 void QXBVideoHelper::setVideoPlayerClassName(const std::string& className) {
-    std::lock_guard guard(nameLock);
-    playerClassName() = className;
+    auto player = playerClass();
+    std::lock_guard guard(player->lock);
+    player->name = className;
 }
 
 std::string QXBVideoHelper::videoPlayerClassName() {
-    std::lock_guard guard(nameLock);
-    return playerClassName();
+    auto player = playerClass();
+    std::lock_guard guard(player->lock);
+    return player->name;
 }
 
 }  // namespace velmo

@@ -2,33 +2,36 @@
 
 #include <mutex>
 
+#include "platform/AppContext.h"
+
 namespace velmo {
 
 namespace {
 
-std::mutex& hookMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+struct Hook {
+    std::mutex mutex;
+    ArticleViewerFactory factory;
+};
 
-ArticleViewerFactory& installedFactory() {
-    static ArticleViewerFactory factory;
-    return factory;
+std::shared_ptr<Hook> hook() {
+    return platform::AppContext::current().shared<Hook>();
 }
 
 }  // namespace
 
 void ArticleViewerHook::install(ArticleViewerFactory factory) {
-    std::lock_guard lock(hookMutex());
-    installedFactory() = std::move(factory);
+    auto installed = hook();
+    std::lock_guard lock(installed->mutex);
+    installed->factory = std::move(factory);
 }
 
 std::shared_ptr<ui::ViewController> ArticleViewerHook::makeViewer(
     const ArticleViewerRequest& request) {
     ArticleViewerFactory factory;
     {
-        std::lock_guard lock(hookMutex());
-        factory = installedFactory();
+        auto installed = hook();
+        std::lock_guard lock(installed->mutex);
+        factory = installed->factory;
     }
     return factory ? factory(request) : nullptr;
 }

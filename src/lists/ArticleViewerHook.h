@@ -45,7 +45,6 @@ class ArticleViewerHook {
     static void install(ArticleViewerFactory factory);
     // The viewer for the request; none while no factory is installed.
     static std::shared_ptr<ui::ViewController> makeViewer(const ArticleViewerRequest& request);
-    static void resetForTesting() { install({}); }
 };
 
 }  // namespace velmo

@@ -2,7 +2,7 @@
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/WritableDatabaseManager.h"
-#include "Classes/QenvoAppDelegateBase.h"
+#include "Classes/Database/ApplicationServices.h"
 #include "lists/ArticleViewer.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -42,7 +42,7 @@ DataSource::~DataSource() = default;
 
 void DataSource::init() {
     std::shared_ptr<QXDatabaseManager> applicationDatabase;
-    if (auto delegate = QenvoAppDelegateBase::shared())
+    if (auto delegate = ApplicationServices::shared())
         applicationDatabase = delegate->database();
 
     std::weak_ptr<DataSource> weakSelf = weak_from_this();

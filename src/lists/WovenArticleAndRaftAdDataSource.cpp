@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "Classes/Database/ContentItem.h"
-#include "Classes/QenvoAppDelegateBase.h"
+#include "Classes/Database/ApplicationServices.h"
 #include "ads/QenvoAdManager.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -22,7 +22,7 @@ constexpr double kTallScreenThreshold = 480;
 // The delegate's status when there is a delegate; otherwise the network
 // monitor for the configured test host, as the metrics do.
 bool applicationIsOnline() {
-    if (auto delegate = QenvoAppDelegateBase::shared())
+    if (auto delegate = ApplicationServices::shared())
         return delegate->internetConnectionStatus() != 0;
     std::string host;
     if (auto reachability = QXConfigManager::dictionaryForKey(config::kReachability))

@@ -1,10 +1,10 @@
 #include "lists/ZoomList.h"
 
 #include "Classes/Database/ContentItem.h"
-#include "Classes/QenvoAppDelegateBase.h"
+#include "Classes/Database/ApplicationServices.h"
 #include "lists/DataSource.h"
 #include "platform/Platform.h"
-#include "viewer/WebViewController.h"
+#include "bridge/WebViewController.h"
 
 namespace velmo {
 
@@ -85,7 +85,7 @@ bool ZoomList::requestDatabaseUpdate() {
     auto navigation = pushingNavigationController();
     if (navigation && navigation->presentedViewController())
         return false;
-    if (auto delegate = QenvoAppDelegateBase::shared())
+    if (auto delegate = ApplicationServices::shared())
         delegate->updateDBAfterEnteringForeground();
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "Classes/QenvoAppDelegateBase.h"
+#include "Classes/Database/ApplicationServices.h"
 #include "lists/WovenArticleStreamingDataSource.h"
 #include "platform/Network.h"
 #include "platform/Platform.h"
@@ -13,7 +13,7 @@ namespace velmo {
 namespace {
 
 bool networkReachable() {
-    if (auto delegate = QenvoAppDelegateBase::shared())
+    if (auto delegate = ApplicationServices::shared())
         return delegate->internetConnectionStatus() != 0;
     return platform::current().network().isReachable("");
 }

@@ -1,18 +1,27 @@
 #include "notifications/PushNotificationsHelper.h"
 
-#include <atomic>
-
-#include "Classes/QenvoAppDelegateBase.h"
+#include "Classes/Database/ApplicationServices.h"
+#include "platform/AppContext.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 
 namespace velmo {
 
 namespace {
-std::atomic<int> registrations{0};
+
+struct Registrations {
+    int count = 0;
+};
+
+int& registrations() {
+    return platform::AppContext::current().get<Registrations>().count;
 }
 
+}  // namespace
+
 std::optional<Dictionary> PushNotificationsHelper::notificationPayload() {
-    auto delegate = QenvoAppDelegateBase::shared();
+    VELMO_ASSERT_MAIN_THREAD();
+    auto delegate = ApplicationServices::shared();
     if (!delegate)
         return std::nullopt;
     const Value* payload = delegate->launchOptions().find(kRemoteNotificationLaunchOptionsKey);
@@ -26,18 +35,21 @@ bool PushNotificationsHelper::notificationPending() {
 }
 
 bool PushNotificationsHelper::notificationsSuspended() {
-    auto delegate = QenvoAppDelegateBase::shared();
+    VELMO_ASSERT_MAIN_THREAD();
+    auto delegate = ApplicationServices::shared();
     return delegate && delegate->notificationsSuspended();
 }
 
 void PushNotificationsHelper::setNotificationsSuspended(bool suspended) {
-    if (auto delegate = QenvoAppDelegateBase::shared())
+    VELMO_ASSERT_MAIN_THREAD();
+    if (auto delegate = ApplicationServices::shared())
         delegate->setNotificationsSuspended(suspended);
 }
 
 void PushNotificationsHelper::handleDirectUrbanAirshipRegistration(
     const std::vector<std::string>& tags, int notificationTypes) {
-    ++registrations;
+    VELMO_ASSERT_MAIN_THREAD();
+    ++registrations();
     std::string line =
         "Push registration requested for types " + std::to_string(notificationTypes) + " with tags";
     for (const std::string& tag : tags)
@@ -46,11 +58,7 @@ void PushNotificationsHelper::handleDirectUrbanAirshipRegistration(
 }
 
 int PushNotificationsHelper::registrationCount() {
-    return registrations;
-}
-
-void PushNotificationsHelper::resetForTesting() {
-    registrations = 0;
+    return registrations();
 }
 
 }  // namespace velmo

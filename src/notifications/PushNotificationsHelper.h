@@ -2,6 +2,7 @@
 
 // Push notification helpers, reached through class operations. The pending
 // payload lives in the application delegate's launch options.
+// Main run loop only (checked in debug and sanitizer builds).
 
 #include <optional>
 #include <string>
@@ -26,9 +27,9 @@ class PushNotificationsHelper {
     // (For now the request is only logged; the exchange comes later.)
     static void handleDirectUrbanAirshipRegistration(const std::vector<std::string>& tags,
                                                      int notificationTypes);
-    // The registrations asked for since the last reset, for inspection.
+    // The registrations asked for in this application context, for
+    // inspection.
     static int registrationCount();
-    static void resetForTesting();
 };
 
 }  // namespace velmo

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <thread>
 
 #include "platform/http/HttpExchange.h"
+#include "platform/http/TransferThread.h"
 
 namespace velmo::platform {
 namespace {
@@ -17,6 +17,67 @@ struct PendingProgress {
     std::int64_t expected = -1;
     bool posted = false;
 };
+
+// What every post of an asynchronous request carries. Nothing is called once
+// the task is cancelled or the client is gone.
+struct Listener {
+    std::shared_ptr<HttpTask> task;
+    std::shared_ptr<HttpCallbacks> callbacks;
+    std::shared_ptr<const std::atomic<bool>> clientAlive;
+
+    bool wanted() const { return *clientAlive && !task->isCancelled(); }
+};
+
+// Hooks of an asynchronous exchange: each one posts to the main loop.
+http::ExchangeHooks postingHooks(RunLoop& loop, const Listener& listener) {
+    http::ExchangeHooks hooks;
+    hooks.isCancelled = [task = listener.task] { return task->isCancelled(); };
+    if (listener.callbacks->onResponse) {
+        hooks.onHead = [&loop, listener](const HttpResponse& head) {
+            loop.post([listener, head] {
+                if (listener.wanted()) {
+                    listener.callbacks->onResponse(head);
+                }
+            });
+        };
+    }
+    if (listener.callbacks->onProgress) {
+        hooks.onProgress = [&loop, listener, pending = std::make_shared<PendingProgress>()](
+                               std::uint64_t received, std::int64_t expected) {
+            {
+                std::lock_guard lock(pending->mutex);
+                pending->received = received;
+                pending->expected = expected;
+                if (pending->posted) {
+                    return;
+                }
+                pending->posted = true;
+            }
+            loop.post([listener, pending] {
+                std::unique_lock lock(pending->mutex);
+                const auto latestReceived = pending->received;
+                const auto latestExpected = pending->expected;
+                pending->posted = false;
+                lock.unlock();
+                if (listener.wanted()) {
+                    listener.callbacks->onProgress(latestReceived, latestExpected);
+                }
+            });
+        };
+    }
+    return hooks;
+}
+
+// The last post carries the callbacks and the request, so whatever they hold
+// is released on the main thread, also when nothing is called.
+void deliverCompletion(RunLoop& loop, Listener listener, HttpResult result, HttpRequest request) {
+    loop.post(
+        [listener = std::move(listener), result = std::move(result), request = std::move(request)] {
+            if (listener.wanted() && listener.callbacks->onComplete) {
+                listener.callbacks->onComplete(result);
+            }
+        });
+}
 
 }  // namespace
 
@@ -34,31 +95,21 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
     return std::nullopt;
 }
 
-struct HttpClient::Worker {
-    std::shared_ptr<HttpTask> task;
-    std::shared_ptr<std::atomic<bool>> finished;
-    std::thread thread;
-};
-
-HttpClient::HttpClient(RunLoop& loop) : loop_(loop) {
-    // libcurl's global set-up is not thread-safe: do it before any worker starts.
-    http::ensureCurlInitialised();
+void HttpTask::cancel() {
+    if (!cancelled_.exchange(true) && waker_) {
+        waker_->wake();
+    }
 }
 
+HttpClient::HttpClient(RunLoop& loop)
+    : loop_(loop),
+      transfers_(std::make_unique<http::TransferThread>(http::TransferThread::Limits{})) {}
+
 HttpClient::~HttpClient() {
-    std::vector<std::unique_ptr<Worker>> workers;
-    {
-        std::lock_guard lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (auto& worker : workers) {
-        worker->task->cancel();
-    }
-    for (auto& worker : workers) {
-        if (worker->thread.joinable()) {
-            worker->thread.join();
-        }
-    }
+    // Nothing posted calls back from here on, also what was posted before;
+    // the thread ends what is under way as cancelled.
+    *alive_ = false;
+    transfers_.reset();
 }
 
 void HttpClient::setRequestObserver(std::function<void(const HttpRequest&)> observer) {
@@ -119,91 +170,33 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpCallbacks c
     if (auto changed = rewritten(request)) {
         request = std::move(*changed);
     }
-    // Decided now: a request made while offline fails even if the switch
-    // flips before its thread runs.
-    const bool offline = offline_;
-    auto task = std::make_shared<HttpTask>();
-    auto worker = std::make_unique<Worker>();
-    worker->task = task;
-    worker->finished = std::make_shared<std::atomic<bool>>(false);
-    // Registered here, before the thread exists, so the loop never looks idle
-    // while the request is on its way.
-    BackgroundWork work(loop_);
-    worker->thread =
-        std::thread([this, task, offline, finished = worker->finished, work = std::move(work),
-                     request = std::move(request),
-                     callbacks = std::make_shared<HttpCallbacks>(std::move(callbacks))]() mutable {
-            {
-                BackgroundWork held = std::move(work);
-                runAsync(task, offline, std::move(request), std::move(callbacks));
-            }
-            finished->store(true);
-        });
-
-    std::vector<std::unique_ptr<Worker>> done;
-    {
-        std::lock_guard lock(mutex_);
-        auto firstDone = std::partition(workers_.begin(), workers_.end(),
-                                        [](const auto& w) { return !w->finished->load(); });
-        std::move(firstDone, workers_.end(), std::back_inserter(done));
-        workers_.erase(firstDone, workers_.end());
-        workers_.push_back(std::move(worker));
+    Listener listener{std::make_shared<HttpTask>(),
+                      std::make_shared<HttpCallbacks>(std::move(callbacks)), alive_};
+    auto task = listener.task;
+    if (offline_) {
+        // Decided now, and posted like any other answer: never inline.
+        deliverCompletion(loop_, std::move(listener),
+                          HttpResult{std::nullopt, http::makeError(HttpError::NotConnected)},
+                          std::move(request));
+        return task;
     }
-    for (auto& finishedWorker : done) {
-        finishedWorker->thread.join();
-    }
+    task->waker_ = transfers_->waker();
+    auto exchange = std::make_unique<http::AsyncExchange>();
+    exchange->request = std::move(request);
+    exchange->hooks = postingHooks(loop_, listener);
+    // Registered here, before the thread sees the request, so the loop never
+    // looks idle while it is on its way; it ends once the completion is posted.
+    exchange->finish = [&loop = loop_, listener = std::move(listener),
+                        work = std::make_shared<BackgroundWork>(loop_)](HttpResult result,
+                                                                        HttpRequest sent) mutable {
+        if (result.error && result.error->code == HttpError::Cancelled) {
+            listener.task->cancelled_ = true;  // also when the client went first
+        }
+        deliverCompletion(loop, std::move(listener), std::move(result), std::move(sent));
+        work.reset();
+    };
+    transfers_->add(std::move(exchange));
     return task;
-}
-
-void HttpClient::runAsync(const std::shared_ptr<HttpTask>& task, bool offline, HttpRequest request,
-                          std::shared_ptr<HttpCallbacks> callbacks) {
-    HttpResult result;
-    if (offline) {
-        result.error = http::makeError(HttpError::NotConnected);
-    } else {
-        http::ExchangeHooks hooks;
-        hooks.isCancelled = [&task] { return task->isCancelled(); };
-        if (callbacks->onResponse) {
-            hooks.onHead = [&](const HttpResponse& head) {
-                loop_.post([task, callbacks, head] {
-                    if (!task->isCancelled()) {
-                        callbacks->onResponse(head);
-                    }
-                });
-            };
-        }
-        auto pending = std::make_shared<PendingProgress>();
-        if (callbacks->onProgress) {
-            hooks.onProgress = [&](std::uint64_t received, std::int64_t expected) {
-                std::lock_guard lock(pending->mutex);
-                pending->received = received;
-                pending->expected = expected;
-                if (pending->posted) {
-                    return;
-                }
-                pending->posted = true;
-                loop_.post([task, callbacks, pending] {
-                    std::unique_lock lock(pending->mutex);
-                    const auto received = pending->received;
-                    const auto expected = pending->expected;
-                    pending->posted = false;
-                    lock.unlock();
-                    if (!task->isCancelled()) {
-                        callbacks->onProgress(received, expected);
-                    }
-                });
-            };
-        }
-        result = http::runExchange(request, hooks);
-    }
-    // The last post carries the callbacks and the request, so whatever they
-    // hold is released on the main thread, also when nothing is called.
-    loop_.post([task, callbacks = std::move(callbacks), result = std::move(result),
-                request = std::move(request)] {
-        if (!task->isCancelled() && callbacks->onComplete) {
-            callbacks->onComplete(result);
-        }
-    });
 }
 
 }  // namespace velmo::platform

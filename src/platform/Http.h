@@ -1,9 +1,12 @@
 #pragma once
 
-// The HTTP client, on libcurl. Asynchronous requests run on a thread of the
-// client's own and call back on the main run loop; the synchronous form is
-// for background threads (operations, queues). Only http and https are
-// fetched, also on redirects, which are followed a handful of times at most.
+// The HTTP client, on libcurl. Asynchronous requests all run on one thread
+// of the client's own and call back on the main run loop; they share its
+// connections, which stay open for the next request to the same host, and
+// at most six run at once to one host while the others wait their turn. The
+// synchronous form runs on the calling thread, for background threads
+// (operations, queues). Only http and https are fetched, also on redirects,
+// which are followed a handful of times at most.
 //
 // How it behaves: redirects (301, 302, 303, 307, 308 with a Location) are
 // followed by the client itself, so every hop is offered to
@@ -36,6 +39,11 @@
 #include "platform/RunLoop.h"
 
 namespace velmo::platform {
+
+namespace http {
+class TransferThread;
+class Waker;
+}  // namespace http
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -105,18 +113,21 @@ struct HttpCallbacks {
 class HttpTask {
   public:
     // No callback runs after cancel() returns on the main thread; the
-    // completion is not called.
-    void cancel() { cancelled_ = true; }
+    // completion is not called. The transfer stops at once, waiting or
+    // running, and leaves its place to the next one. Any thread.
+    void cancel();
     bool isCancelled() const { return cancelled_; }
 
   private:
+    friend class HttpClient;
     std::atomic<bool> cancelled_{false};
+    std::shared_ptr<http::Waker> waker_;  // tells the transfer thread
 };
 
 class HttpClient {
   public:
     explicit HttpClient(RunLoop& loop);
-    ~HttpClient();  // cancels running requests and joins their threads
+    ~HttpClient();  // cancels running requests, none calls back, and stops the thread
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -146,20 +157,18 @@ class HttpClient {
     void setRequestRewriter(std::function<void(HttpRequest&)> rewriter);
 
   private:
-    struct Worker;
     void notifyObserver(const HttpRequest& request);
     // The request as the rewriter changes it; none when there is no rewriter.
     std::optional<HttpRequest> rewritten(const HttpRequest& request);
-    // The body of an asynchronous request's thread.
-    void runAsync(const std::shared_ptr<HttpTask>& task, bool offline, HttpRequest request,
-                  std::shared_ptr<HttpCallbacks> callbacks);
 
     RunLoop& loop_;
     std::atomic<bool> offline_{false};
-    std::mutex mutex_;
+    std::mutex mutex_;  // guards the observer and the rewriter
     std::function<void(const HttpRequest&)> observer_;
     std::function<void(HttpRequest&)> rewriter_;
-    std::vector<std::unique_ptr<Worker>> workers_;
+    // Looked at by everything the client posts.
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    std::unique_ptr<http::TransferThread> transfers_;
 };
 
 }  // namespace velmo::platform

@@ -3,10 +3,16 @@
 // The notification centre: named notifications with an optional sender and a
 // user-info dictionary, delivered synchronously to observers on the posting
 // thread (the application posts on the main run loop).
+//
+// Any thread may add, remove and post. Once removeObserver() returns, the
+// observer is never called again: a delivery to it under way on another
+// thread is waited for (see CallGate for the one exception, an observer
+// removed from inside a delivery on the same thread).
 
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,14 +45,10 @@ class NotificationCenter {
               std::any attachment = {});
 
   private:
-    struct Entry {
-        ObserverToken token;
-        std::string name;
-        const void* object;
-        std::shared_ptr<std::function<void(const Notification&)>> callback;
-    };
+    struct Observer;
+    // Guards the list only; observers are called without it.
     std::mutex mutex_;
-    std::vector<Entry> observers_;
+    std::vector<std::shared_ptr<Observer>> observers_;
     ObserverToken next_ = 1;
 };
 

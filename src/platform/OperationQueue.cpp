@@ -104,6 +104,17 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
     wake_.notify_one();
 }
 
+void OperationQueue::addOperationWithBlock(std::function<void()> block,
+                                           std::function<void()> finished) {
+    auto operation = std::make_shared<BlockOperation>(
+        [block = std::move(block)](Operation&) { block(); });
+    if (finished) {
+        operation->onFinished(
+            [finished = std::move(finished)](const std::shared_ptr<Operation>&) { finished(); });
+    }
+    addOperation(std::move(operation));
+}
+
 void OperationQueue::cancelAllOperations() {
     std::lock_guard lock(mutex_);
     for (const auto& operation : pending_)

@@ -69,6 +69,9 @@ public:
     OperationQueue& operator=(const OperationQueue&) = delete;
 
     void addOperation(std::shared_ptr<Operation> operation);
+    // Runs the block on a queue thread, then `finished` (when given) on the
+    // main run loop. Dropped, with `finished`, when the queue goes first.
+    void addOperationWithBlock(std::function<void()> block, std::function<void()> finished = {});
     void cancelAllOperations();
     std::size_t operationCount() const;
     // Blocks the caller until the queue is empty (tests and shutdown only).

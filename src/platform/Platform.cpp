@@ -9,14 +9,16 @@
 namespace velmo::platform {
 
 namespace {
-// The installed platform: the one process-wide object of this layer. Backends
-// install and uninstall it; tests get a fresh one per test.
+// The installed platform. Backends install and uninstall it; tests get a
+// fresh one per test. Everything else process-wide lives in its context.
 std::atomic<Platform*> installed{nullptr};
 }  // namespace
 
 Platform::~Platform() {
+    clearContext();
     Platform* self = this;
-    installed.compare_exchange_strong(self, nullptr);
+    if (installed.compare_exchange_strong(self, nullptr))
+        AppContext::install(nullptr);
 }
 
 Platform& Platform::current() {
@@ -41,6 +43,7 @@ bool Platform::isInstalled() {
 
 void Platform::install(Platform* platform) {
     installed = platform;
+    AppContext::install(platform ? &platform->context() : nullptr);
 }
 
 }  // namespace velmo::platform

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/AdKit.h"
+#include "platform/AppContext.h"
 #include "platform/Bundle.h"
 #include "platform/CookieStore.h"
 #include "platform/Device.h"
@@ -46,6 +47,9 @@ class Platform {
     // Location services and the user's answer (enabled, not asked yet until
     // the backend says otherwise).
     LocationServices& location() { return location_; }
+    // The process-wide objects of the application running on this platform;
+    // current while the platform is installed, cleared when it goes.
+    AppContext& context() { return *context_; }
 
     // A new web view; the caller owns it.
     virtual std::shared_ptr<WebView> makeWebView() = 0;
@@ -64,11 +68,19 @@ class Platform {
     // programming error and aborts with a message.
     static Platform& current();
     static bool isInstalled();
-    // Installs the platform (not owned); nullptr uninstalls.
+    // Installs the platform (not owned) and makes its context current;
+    // nullptr uninstalls (the process default context is current again).
     static void install(Platform* platform);
 
   protected:
     Platform() = default;
+    // Destroys the objects of the context while every part of the platform
+    // is still there. Backends call it first thing in their destructors; the
+    // base destructor calls it again for what was made since.
+    void clearContext() { context_->clear(); }
+
+    // Declared first, so that it outlives the parts below.
+    std::unique_ptr<AppContext> context_ = std::make_unique<AppContext>();
     // Backends fill these in their constructors.
     std::unique_ptr<RunLoop> runLoop_;
     NotificationCenter notifications_;

@@ -2,7 +2,12 @@
 
 // The main run loop: the one thread that owns screens, the bridge and every
 // answer. Work is run on a later turn, after a delay, or repeatedly; other
-// threads hand results to it with post().
+// threads hand results to it with post(). The loop's thread is the one that
+// made it (headless: and the one that last ran it); main-only code checks it
+// with VELMO_ASSERT_MAIN_THREAD() (platform/MainThread.h).
+//
+// A task that throws is a programming error on both backends: the loop logs
+// the exception's text at ERROR and stops the process with std::terminate.
 
 #include <chrono>
 #include <functional>
@@ -56,6 +61,10 @@ class RunLoop {
             post(std::move(task));
     }
 };
+
+// Runs one task of a loop under the rule above; both backends run every task
+// (posted or timed) through it.
+void runLoopTask(const Task& task);
 
 // Keeps a background-work registration for its lifetime.
 class BackgroundWork {

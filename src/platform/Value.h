@@ -36,7 +36,12 @@ struct Date {
 
 class Value {
   public:
+    // GCC 12's -Wshadow takes the scoped enumerators Array and Dictionary for
+    // the namespace's types of those names; they cannot clash.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Type { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary };
+#pragma GCC diagnostic pop
 
     Value() = default;
     Value(std::nullptr_t) {}

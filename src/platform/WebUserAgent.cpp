@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/AppContext.h"
 #include "platform/Platform.h"
 
 namespace velmo::platform {
@@ -19,8 +20,7 @@ struct State {
 };
 
 State& state() {
-    static State shared;
-    return shared;
+    return AppContext::current().get<State>();
 }
 
 void deliver(const std::string& answer) {
@@ -62,13 +62,6 @@ void WebUserAgent::read(std::function<void(const std::string&)> completion) {
     }
     view->setHidden(true);
     view->evaluateJavaScript("navigator.userAgent", deliver);
-}
-
-void WebUserAgent::resetForTesting() {
-    std::lock_guard guard(state().lock);
-    state().agent.reset();
-    state().asking.reset();
-    state().waiting.clear();
 }
 
 }  // namespace velmo::platform

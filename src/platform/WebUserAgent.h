@@ -3,8 +3,8 @@
 // The browser identification string of the platform's web views
 // ("navigator.userAgent"), sent by requests that must look like the page's
 // own (ad servers, ad click followers). It is read once, from a throw-away
-// web view of its own, and kept for the life of the process. Main run loop
-// only.
+// web view of its own, and kept for the life of the application context.
+// Main run loop only.
 
 #include <functional>
 #include <optional>
@@ -22,8 +22,6 @@ class WebUserAgent {
     // known, else when the throw-away web view answers. An empty answer is
     // passed on but not kept, so a later call asks again.
     static void read(std::function<void(const std::string&)> completion);
-
-    static void resetForTesting();
 };
 
 }  // namespace velmo::platform

@@ -1,7 +1,8 @@
 #include "services/QXContentStreamingService.h"
 
 #include "Classes/Database/WritableDatabaseManager.h"
-#include "Classes/QenvoAppDelegateBase.h"
+#include "Classes/Database/ApplicationServices.h"
+#include "platform/AppContext.h"
 #include "platform/OperationQueue.h"
 #include "platform/Platform.h"
 #include "qxkernel/Utility/QXConfigManager.h"
@@ -15,33 +16,11 @@ namespace {
 // lists).
 constexpr int kConcurrentRequests = 4;
 
-std::mutex& instanceMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<QXContentStreamingService>& instanceSlot() {
-    static std::shared_ptr<QXContentStreamingService> instance;
-    return instance;
-}
-
 }  // namespace
 
 std::shared_ptr<QXContentStreamingService> QXContentStreamingService::sharedInstance() {
-    std::lock_guard lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (!slot)
-        slot = std::make_shared<QXContentStreamingService>();
-    return slot;
-}
-
-void QXContentStreamingService::resetForTesting() {
-    std::shared_ptr<QXContentStreamingService> gone;
-    {
-        std::lock_guard lock(instanceMutex());
-        gone.swap(instanceSlot());
-    }
-    // The queue cancels and joins its threads when the last holder lets go.
+    // The queue cancels and joins its threads when the context lets go.
+    return platform::AppContext::current().shared<QXContentStreamingService>();
 }
 
 QXContentStreamingService::QXContentStreamingService() = default;
@@ -109,7 +88,7 @@ bool QXContentStreamingService::isInfiniteScrollingEnabled() {
 }
 
 std::shared_ptr<WritableDatabaseManager> QXContentStreamingService::database() const {
-    auto delegate = QenvoAppDelegateBase::shared();
+    auto delegate = ApplicationServices::shared();
     return delegate ? delegate->database() : nullptr;
 }
 

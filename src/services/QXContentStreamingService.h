@@ -40,12 +40,9 @@ class QXContentStreamingService {
     static constexpr const char* kPullToRefreshEnabled = "PullToRefreshEnabled";
     static constexpr const char* kInfiniteScrollingEnabled = "InfiniteScrollingEnabled";
 
-    // Made on first use (thread-safe). The queue runs on the installed
-    // platform's main loop.
+    // Made on first use (thread-safe), one per application context. The
+    // queue runs on the installed platform's main loop.
     static std::shared_ptr<QXContentStreamingService> sharedInstance();
-    // Cancels and waits for every queued operation, then forgets the
-    // instance (tests build a new platform per test).
-    static void resetForTesting();
 
     QXContentStreamingService();
     ~QXContentStreamingService();

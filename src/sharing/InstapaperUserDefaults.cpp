@@ -1,6 +1,6 @@
 #include "sharing/InstapaperUserDefaults.h"
 
-#include "Classes/Settings/PreferenceKeys.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 #include "platform/Platform.h"
 
 namespace velmo {

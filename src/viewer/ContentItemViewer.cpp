@@ -1,8 +1,9 @@
 #include "viewer/ContentItemViewer.h"
 
 #include "Classes/Database/ContentItem.h"
-#include "Classes/QenvoAppDelegateBase.h"
+#include "Classes/Database/ApplicationServices.h"
 #include "lists/DataSource.h"
+#include "platform/AppContext.h"
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 #include "platform/Platform.h"
@@ -22,9 +23,12 @@ namespace {
 constexpr const char* kSavedFontSizeKey = "SavedFontSize";
 constexpr const char* kArticleSection = "Article";
 
+struct ClassSettings {
+    std::string metricsBasePath;
+};
+
 std::string& classMetricsBasePath() {
-    static std::string path;
-    return path;
+    return platform::AppContext::current().get<ClassSettings>().metricsBasePath;
 }
 
 bool isMailLink(std::string_view url) {
@@ -230,10 +234,6 @@ void ContentItemViewer::setMetricsBasePath(std::string path) {
     classMetricsBasePath() = std::move(path);
 }
 
-void ContentItemViewer::resetForTesting() {
-    classMetricsBasePath().clear();
-}
-
 // --- Menus ----------------------------------------------------------------------
 
 void ContentItemViewer::shareAction(std::shared_ptr<ContentItem> item) {
@@ -370,7 +370,7 @@ void ContentItemViewer::viewDidAppear(bool animated) {
 }
 
 void ContentItemViewer::applicationWillEnterForeground() {
-    auto delegate = QenvoAppDelegateBase::shared();
+    auto delegate = ApplicationServices::shared();
     if (delegate && delegate->databaseNeedsUpdateAfterEnteringForeground()) {
         setPreviousEnabled(false);
         setNextEnabled(false);

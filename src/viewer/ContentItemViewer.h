@@ -144,9 +144,6 @@ class ContentItemViewer : public AdEnabledWebViewController,
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
-    // Forgets the class-wide settings.
-    static void resetForTesting();
-
   protected:
     enum class Direction { Previous, Next };
 

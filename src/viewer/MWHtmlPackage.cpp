@@ -5,8 +5,11 @@
 
 #include <sys/stat.h>
 
+#include "platform/AppContext.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
+#include "platform/OperationQueue.h"
 #include "platform/Platform.h"
 #include "qxkernel/Utility/QXConfigManager.h"
 #include "viewer/PackageArchive.h"
@@ -20,9 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct SharedPackage {
+    std::shared_ptr<MWHtmlPackage> package;
+};
+
 std::shared_ptr<MWHtmlPackage>& sharedPackage() {
-    static std::shared_ptr<MWHtmlPackage> package;
-    return package;
+    return platform::AppContext::current().get<SharedPackage>().package;
 }
 
 // "StartPage" becomes a path inside the package directory.
@@ -83,10 +89,6 @@ std::shared_ptr<MWHtmlPackage> MWHtmlPackage::instance() {
     return package;
 }
 
-void MWHtmlPackage::resetForTesting() {
-    sharedPackage().reset();
-}
-
 std::shared_ptr<MWHtmlPackage> MWHtmlPackage::initWithName(std::string_view sectionName) {
     std::shared_ptr<MWHtmlPackage> package(new MWHtmlPackage());
     package->configure(sectionName);
@@ -96,9 +98,13 @@ std::shared_ptr<MWHtmlPackage> MWHtmlPackage::initWithName(std::string_view sect
 }
 
 MWHtmlPackage::~MWHtmlPackage() {
-    // The transfer stops; its files are removed so nothing is left behind.
-    if (download_) {
+    // The transfer stops, a worker step under way ends (its result is
+    // dropped), and the files are removed so nothing is left behind.
+    *cancelled_ = true;
+    if (download_)
         download_->cancel();
+    worker_.reset();
+    if (download_) {
         platform::files::remove(download_->temporaryDirectory());
         platform::files::remove(download_->archivePath());
     }
@@ -194,33 +200,72 @@ bool MWHtmlPackage::isDownloading() const {
 void MWHtmlPackage::downloadEnded(const std::shared_ptr<QXPackageDownloadOperation>& operation,
                                   const platform::HttpResult& result) {
     if (result.ok()) {
-        onSuccessfulDownload(*operation, *result.response);
+        if (startChecking(*operation, *result.response))
+            return;  // goes on when the worker has the digest
     } else if (result.error) {
         platform::log(result.error->description);
     }
+    endDownload();
+}
+
+void MWHtmlPackage::endDownload() {
     // Whatever happened, nothing of the download stays behind.
-    platform::files::remove(operation->temporaryDirectory());
-    platform::files::remove(operation->archivePath());
+    if (download_) {
+        platform::files::remove(download_->temporaryDirectory());
+        platform::files::remove(download_->archivePath());
+    }
     download_.reset();
 }
 
-void MWHtmlPackage::onSuccessfulDownload(const QXPackageDownloadOperation& operation,
-                                         const platform::HttpResponse& response) {
+void MWHtmlPackage::runOnWorker(std::function<void()> work, std::function<void()> done) {
+    VELMO_ASSERT_MAIN_THREAD();
+    if (!worker_) {
+        worker_ = std::make_unique<platform::OperationQueue>(platform::current().runLoop(),
+                                                             "template package", 1);
+    }
+    worker_->addOperationWithBlock(std::move(work), std::move(done));
+}
+
+struct MWHtmlPackage::ArchiveCheck {
+    std::string archivePath;
+    std::string temporaryDirectory;
+    std::optional<std::string> entityTag;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+    // Filled in on the worker.
+    std::optional<std::string> md5;
+    bool unpacked = false;
+};
+
+bool MWHtmlPackage::startChecking(const QXPackageDownloadOperation& operation,
+                                  const platform::HttpResponse& response) {
     if (response.status == 304)
-        return;
+        return false;
     if (response.status < 200 || response.status > 299) {
         platform::log("DynamicMarrowFail: the package address answered HTTP " +
                       std::to_string(response.status));
-        return;
+        return false;
     }
-    const std::string& archivePath = operation.archivePath();
-    const std::string& temporaryDirectory = operation.temporaryDirectory();
+    auto check = std::make_shared<ArchiveCheck>();
+    check->archivePath = operation.archivePath();
+    check->temporaryDirectory = operation.temporaryDirectory();
+    check->entityTag = response.header("ETag");
+    check->cancelled = cancelled_;
 
-    auto md5 = generateMD5(archivePath);
-    std::string quoted = "\"" + md5.value_or("") + "\"";
-    auto tag = response.header("ETag");
-    if (!md5 || !tag || *tag != quoted) {
+    std::weak_ptr<MWHtmlPackage> weak = weak_from_this();
+    runOnWorker([check] { check->md5 = generateMD5(check->archivePath); },
+                [weak, check] {
+                    if (auto self = weak.lock())
+                        self->digestReady(check);
+                });
+    return true;
+}
+
+void MWHtmlPackage::digestReady(const std::shared_ptr<ArchiveCheck>& check) {
+    VELMO_ASSERT_MAIN_THREAD();
+    std::string quoted = "\"" + check->md5.value_or("") + "\"";
+    if (!check->md5 || !check->entityTag || *check->entityTag != quoted) {
         platform::log("DynamicMarrowFail: Downloaded archive does not match md5 checksum");
+        endDownload();
         return;
     }
     // Stored before unpacking: an archive that fails later is not fetched
@@ -229,10 +274,22 @@ void MWHtmlPackage::onSuccessfulDownload(const QXPackageDownloadOperation& opera
     preferences.setObject(kMostRecentDownloadHashKey, Value(quoted));
     preferences.synchronize();
 
-    auto archive = PackageArchive::open(archivePath);
+    std::weak_ptr<MWHtmlPackage> weak = weak_from_this();
+    runOnWorker([check] { check->unpacked = unpack(*check); },
+                [weak, check] {
+                    if (auto self = weak.lock())
+                        self->unpackingEnded(check);
+                });
+}
+
+bool MWHtmlPackage::unpack(ArchiveCheck& check) {
+    if (check.cancelled->load())
+        return false;
+    const std::string& temporaryDirectory = check.temporaryDirectory;
+    auto archive = PackageArchive::open(check.archivePath);
     if (!archive) {
         platform::log("DynamicMarrowFail: Unable to open downloaded archive");
-        return;
+        return false;
     }
     std::optional<std::string> failure;
     // Made exclusively: a directory that is already there is not ours.
@@ -243,19 +300,26 @@ void MWHtmlPackage::onSuccessfulDownload(const QXPackageDownloadOperation& opera
     if (failure) {
         platform::log("DynamicMarrowFail: Unable to unzip downloaded archive");
         platform::log("DynamicMarrowFail: " + *failure);
-        return;
+        platform::files::remove(temporaryDirectory);
+        return false;
     }
     std::string manifest = temporaryDirectory + "/" + std::string(package_manifest::kFileName);
     if (!validateTarget(temporaryDirectory, manifest)) {
         platform::log("DynamicMarrowFail: Archive contents did not validate");
-        return;
+        platform::files::remove(temporaryDirectory);
+        return false;
     }
-    if (unpackedPath_)
-        finalizeUpdate(*unpackedPath_, temporaryDirectory, archivePath);
+    return !check.cancelled->load();
 }
 
-bool MWHtmlPackage::validateTarget(const std::string& directory,
-                                   const std::string& manifestPath) const {
+void MWHtmlPackage::unpackingEnded(const std::shared_ptr<ArchiveCheck>& check) {
+    VELMO_ASSERT_MAIN_THREAD();
+    if (check->unpacked && unpackedPath_)
+        finalizeUpdate(*unpackedPath_, check->temporaryDirectory, check->archivePath);
+    endDownload();
+}
+
+bool MWHtmlPackage::validateTarget(const std::string& directory, const std::string& manifestPath) {
     return package_manifest::validate(directory, manifestPath);
 }
 

@@ -12,8 +12,11 @@
 // value that is not is logged and the step that needs it is skipped.
 //
 // One object per process, created by the first story viewer; a download
-// runs at most once, at creation. Main run loop only.
+// runs at most once, at creation. Main run loop only; the archive's digest
+// and unpacking run on the package's worker thread.
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,10 @@
 #include "platform/Value.h"
 
 namespace velmo {
+
+namespace platform {
+class OperationQueue;
+}
 
 class QXPackageDownloadOperation;
 
@@ -34,9 +41,6 @@ class MWHtmlPackage : public std::enable_shared_from_this<MWHtmlPackage> {
     // activeHtmlPackage also writes its name to the log.
     static std::shared_ptr<MWHtmlPackage> activeHtmlPackage();
     static std::shared_ptr<MWHtmlPackage> instance();
-    // Forgets the package object (cancelling its download) so the next use
-    // starts again, as a new process would.
-    static void resetForTesting();
 
     // initWithName: reads the section, finds the active copy and starts the
     // download when an update is due.
@@ -69,9 +73,7 @@ class MWHtmlPackage : public std::enable_shared_from_this<MWHtmlPackage> {
     bool isDownloading() const;
 
     // The steps of an update, open for tests.
-    void onSuccessfulDownload(const QXPackageDownloadOperation& operation,
-                              const platform::HttpResponse& response);
-    bool validateTarget(const std::string& directory, const std::string& manifestPath) const;
+    static bool validateTarget(const std::string& directory, const std::string& manifestPath);
     // Swaps the unpacked directory in for the installed copy and removes the
     // archive. Answers whether the new copy was installed.
     bool finalizeUpdate(const std::string& basePath, const std::string& temporaryDirectory,
@@ -80,10 +82,24 @@ class MWHtmlPackage : public std::enable_shared_from_this<MWHtmlPackage> {
     static Bytes getHashBytes(const Bytes& data);
 
   private:
+    // One downloaded archive on its way to installation (MWHtmlPackage.cpp).
+    struct ArchiveCheck;
+
     MWHtmlPackage() = default;
     void configure(std::string_view sectionName);
     void downloadEnded(const std::shared_ptr<QXPackageDownloadOperation>& operation,
                        const platform::HttpResult& result);
+    // Answers whether the archive goes on to be checked (on the worker).
+    bool startChecking(const QXPackageDownloadOperation& operation,
+                       const platform::HttpResponse& response);
+    // Main-loop steps after the worker's digest and unpacking.
+    void digestReady(const std::shared_ptr<ArchiveCheck>& check);
+    void unpackingEnded(const std::shared_ptr<ArchiveCheck>& check);
+    // Removes what the download left and ends it.
+    void endDownload();
+    // Worker step: unpacks and validates; removes what it made on failure.
+    static bool unpack(ArchiveCheck& check);
+    void runOnWorker(std::function<void()> work, std::function<void()> done);
 
     std::shared_ptr<const Dictionary> config_;
     std::optional<std::string> unpackedPath_;
@@ -92,6 +108,10 @@ class MWHtmlPackage : public std::enable_shared_from_this<MWHtmlPackage> {
     bool updateDue_ = false;
     bool downloadStarted_ = false;
     std::shared_ptr<QXPackageDownloadOperation> download_;
+    // Turned true when the package goes; the worker's steps watch it.
+    std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+    // Made on first use; emptied (waiting for a step under way) when the package goes.
+    std::unique_ptr<platform::OperationQueue> worker_;
 };
 
 }  // namespace velmo

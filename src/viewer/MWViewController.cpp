@@ -5,11 +5,12 @@
 #include "Classes/Database/ArchivedContentItemManager.h"
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ReadStatusManager.h"
-#include "Classes/QenvoAppDelegateBase.h"
+#include "Classes/Database/ApplicationServices.h"
 #include "bridge/QXBManager.h"
 #include "bridge/QXBOrigin.h"
 #include "lists/DataSource.h"
 #include "lists/WovenArticleDataSource.h"
+#include "platform/AppContext.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/ui/NavigationController.h"
@@ -31,9 +32,12 @@ constexpr const char* kPrevious = "previous";
 constexpr const char* kMetric = "metric";
 constexpr const char* kSectionPlaceholder = "@section@";
 
+struct Registration {
+    bool commandSetsRegistered = false;
+};
+
 bool& commandSetsRegistered() {
-    static bool registered = false;
-    return registered;
+    return platform::AppContext::current().get<Registration>().commandSetsRegistered;
 }
 
 std::optional<std::string> stringOf(const Dictionary& dictionary, std::string_view key) {
@@ -61,11 +65,6 @@ void MWViewController::registerCommandSets() {
     commandSetsRegistered() = true;
     QXBManager::registerCommandSet(MWCommandSet());
     QXBManager::registerCommandSet(CloudSearchCommandSet());
-}
-
-void MWViewController::resetForTesting() {
-    commandSetsRegistered() = false;
-    ContentItemViewer::resetForTesting();
 }
 
 // --- What the screen shows -------------------------------------------------------
@@ -361,7 +360,7 @@ bool MWViewController::showsGroupItem() const {
 }
 
 void MWViewController::updateDatabaseIfPending() {
-    if (auto delegate = QenvoAppDelegateBase::shared())
+    if (auto delegate = ApplicationServices::shared())
         delegate->updateDBAfterEnteringForeground();
 }
 

@@ -48,10 +48,9 @@ class MWViewController : public ContentItemViewer, public ContentItemViewerDeleg
 
     std::string className() const override { return "MWViewController"; }
 
-    // Registers the viewer's command sets with the bridge, once.
+    // Registers the viewer's command sets with the bridge, once per
+    // application context.
     static void registerCommandSets();
-    // Forgets that they were registered (with the bridge's own reset).
-    static void resetForTesting();
 
     // --- What the screen shows ------------------------------------------------
 

@@ -2,15 +2,19 @@
 
 #include <map>
 
+#include "platform/AppContext.h"
 #include "platform/Log.h"
 
 namespace velmo {
 
 namespace {
 
+struct Presenters {
+    std::map<std::string, ViewerMenuPresenter> installed;
+};
+
 std::map<std::string, ViewerMenuPresenter>& presenters() {
-    static std::map<std::string, ViewerMenuPresenter> installed;
-    return installed;
+    return platform::AppContext::current().get<Presenters>().installed;
 }
 
 }  // namespace
@@ -31,10 +35,6 @@ void ViewerMenus::show(const ViewerMenuRequest& request) {
     // A copy: the presenter may install another one while it runs.
     ViewerMenuPresenter presenter = found->second;
     presenter(request);
-}
-
-void ViewerMenus::resetForTesting() {
-    presenters().clear();
 }
 
 }  // namespace velmo

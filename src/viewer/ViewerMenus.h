@@ -65,7 +65,6 @@ class ViewerMenus {
     static void install(const std::string& menuClass, ViewerMenuPresenter presenter);
     // Shows the menu through its presenter; logs and does nothing without one.
     static void show(const ViewerMenuRequest& request);
-    static void resetForTesting();
 };
 
 }  // namespace velmo

@@ -16,26 +16,11 @@ namespace velmo::testing {
 
 class AdsTest : public HeadlessTest {
   protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        resetAdState();
-    }
-    void TearDown() override {
-        resetAdState();
-        HeadlessTest::TearDown();
-    }
-    static void resetAdState() {
-        QenvoAdConfigurationManager::resetForTesting();
-        QenvoAdManager::resetForTesting();
-        AdCounter::instance().reset();
-    }
-
-    // Configures {"Advertising": advertising} and lets the ad manager copy
-    // its switches afresh.
+    // Configures {"Advertising": advertising}; the ad manager copies its
+    // switches when first used after it.
     static void configureAdvertising(const Dictionary& advertising) {
         QenvoAdConfigurationManager::configureWithDictionary(
             Dictionary{{"Advertising", Value(advertising)}});
-        QenvoAdManager::resetForTesting();
     }
     // A zone entry whose "Defaults" has the zone number (and the site 7).
     static Value zone(int zoneId, Dictionary extra = {}) {

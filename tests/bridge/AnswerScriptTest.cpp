@@ -94,11 +94,6 @@ class CommandAnswerTest : public HeadlessTest {
     void SetUp() override {
         HeadlessTest::SetUp();
         view = std::static_pointer_cast<platform::HeadlessWebView>(platform().makeWebView());
-        QXB::resetForTesting();
-    }
-    void TearDown() override {
-        QXB::resetForTesting();
-        HeadlessTest::TearDown();
     }
     std::shared_ptr<QXBCommand> command(const std::string& url) {
         return std::make_shared<QXBCommand>(url, view, nullptr);

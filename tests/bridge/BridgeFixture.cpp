@@ -46,16 +46,10 @@ void BackCommand::execute() {
 
 void BridgeTest::SetUp() {
     HeadlessTest::SetUp();
-    QXBManager::resetForTesting();
     LaterCommand::newest.reset();
     QXBManager::registerCommand<EchoCommand>();
     QXBManager::registerCommand<LaterCommand>();
     QXBManager::registerCommand<BackCommand>();
-}
-
-void BridgeTest::TearDown() {
-    QXBManager::resetForTesting();
-    HeadlessTest::TearDown();
 }
 
 std::shared_ptr<HostScreen> BridgeTest::storyScreen() {

@@ -69,7 +69,6 @@ class BridgeTest : public HeadlessTest {
     static constexpr const char* kStoryPage = "file:///data/package/index.html?digest=ab12";
 
     void SetUp() override;
-    void TearDown() override;
 
     // A trusted screen showing a story page of the package.
     std::shared_ptr<HostScreen> storyScreen();

@@ -81,7 +81,8 @@ TEST_F(BridgeTest, LaterSetReplacesOnlyTheNamesItHolds) {
 }
 
 TEST_F(BridgeTest, InitializeRegistersTheBridgeCommandsOnce) {
-    QXBManager::resetForTesting();
+    // The bridge of a new application context, before anything used it.
+    platform().context().clear();
     EXPECT_FALSE(QXB::isInitialized());
     // The first use of the bridge sets it up.
     EXPECT_TRUE(QXBManager::isRegistered("DebugConsoleCommand.error"));

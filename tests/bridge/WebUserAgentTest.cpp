@@ -8,17 +8,7 @@
 namespace velmo::testing {
 namespace {
 
-class WebUserAgentTest : public HeadlessTest {
-  protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        platform::WebUserAgent::resetForTesting();
-    }
-    void TearDown() override {
-        platform::WebUserAgent::resetForTesting();
-        HeadlessTest::TearDown();
-    }
-};
+using WebUserAgentTest = HeadlessTest;
 
 TEST_F(WebUserAgentTest, ReadOnceAndKeptForTheProcess) {
     std::vector<std::string> answers;

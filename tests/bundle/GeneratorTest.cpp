@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Classes/Database/ConfigContent.h"
-#include "Classes/Database/ConfigContentJson.h"
-#include "Classes/Database/ConfigDatabaseWriter.h"
+#include "configdb/ConfigContent.h"
+#include "configdb/ConfigContentJson.h"
+#include "configdb/ConfigDatabaseWriter.h"
 #include "bundle/ConfigDatabaseChecks.h"
 #include "support/TempDir.h"
 

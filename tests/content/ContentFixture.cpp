@@ -1,9 +1,6 @@
 #include "content/ContentFixture.h"
 
-#include "Classes/Database/ArchivedContentItemManager.h"
-#include "Classes/Database/ReadStatusManager.h"
 #include "qxkernel/Database/SQLConnection.h"
-#include "qxkernel/Utility/QXConfigManager.h"
 
 namespace velmo::testing {
 
@@ -16,22 +13,13 @@ Value orNull(const std::optional<T>& value) {
 
 }  // namespace
 
-void ContentTest::resetStores() {
-    ArchivedContentItemManager::resetForTesting();
-    ReadStatusManager::resetForTesting();
-    ContentItem::setSavedItemMigrationBlock({});
-    QXConfigManager::resetForTesting();
-}
-
 void ContentTest::SetUp() {
     HeadlessTest::SetUp();
     platform().device().localeIdentifier = "en_US";
     platform().device().timeZoneIdentifier = "UTC";
-    resetStores();
 }
 
 void ContentTest::TearDown() {
-    resetStores();
     db_.reset();
     HeadlessTest::TearDown();
 }

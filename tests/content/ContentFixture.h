@@ -1,9 +1,9 @@
 #pragma once
 
 // The fixture of the content store tests: a headless platform pinned to
-// en_US and UTC, a fresh content database in its documents directory, and
-// the process-wide stores (saved items, read status, the migration hook,
-// the configuration) emptied before and after each test.
+// en_US and UTC and a fresh content database in its documents directory. The
+// stores (saved items, read status, the migration hook, the configuration)
+// live in the platform's context, so each test starts with empty ones.
 
 #include <cstdint>
 #include <memory>
@@ -67,7 +67,6 @@ class ContentTest : public HeadlessTest {
     static std::vector<std::int64_t> ids(const std::optional<ContentItemList>& items);
 
   private:
-    static void resetStores();
     std::shared_ptr<WritableDatabaseManager> db_;
 };
 

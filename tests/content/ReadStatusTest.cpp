@@ -32,7 +32,7 @@ TEST_F(ReadStatusTest, ReadDigestsAreKeptInTheirFile) {
     EXPECT_EQ(plist::readFile(statusPath()), makeArray({"a", "b"}));
 
     // A new start reads them back.
-    ReadStatusManager::resetForTesting();
+    restartApplication();
     EXPECT_EQ(ReadStatusManager::getReadItems(), (Digests{"a", "b"}));
 }
 

@@ -38,7 +38,7 @@ class SavedItemsTest : public ContentTest {
     }
     // The digests in the file, as a fresh start would read them.
     std::vector<std::string> digestsOnDisk() {
-        ArchivedContentItemManager::resetForTesting();
+        restartApplication();
         return digests();
     }
 };
@@ -107,7 +107,7 @@ TEST_F(SavedItemsTest, AFileThatDoesNotDecodeIsMovedAsideAndReplaced) {
                                plist::toXml(Value(Dictionary{{"root", "dictionary"}})),
                                plist::toXml(makeArray({"a record that is a string"}))};
     for (const auto& contents : bad) {
-        ArchivedContentItemManager::resetForTesting();
+        restartApplication();
         files::remove(archivePath() + ".unreadable");
         ASSERT_TRUE(files::writeAtomically(archivePath(), contents));
         platform::LogCapture log;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 
@@ -18,26 +20,42 @@
 namespace velmo::testing {
 namespace {
 
+// A gzip body that takes a while to inflate (128 MiB of zeros, an eighth of
+// a megabyte on the wire); made once, by the tests that ask for it.
+const std::string& slowToInflate() {
+    static const std::string body = *gzipDeflate(std::string(std::size_t{128} << 20, '\0'));
+    return body;
+}
+
 struct RecordingDelegate : QXDatabaseManagerDelegate {
     std::vector<std::string> events;  // consecutive progress calls count once
     std::vector<std::pair<std::int64_t, std::int64_t>> progress;
     std::vector<std::optional<QXError>> finishes;
     std::function<void(QXDatabaseManager&)> onInterim;
+    // Every callback came on the thread that runs the main loop.
+    bool allOnMainThread = true;
 
     void databaseUpdateDidStart() override { events.push_back("start"); }
     void databaseUpdateHasReceivedBytes(std::int64_t received, std::int64_t expected) override {
+        noteThread();
         if (events.empty() || events.back() != "progress")
             events.push_back("progress");
         progress.emplace_back(received, expected);
     }
     void databaseUpdateCompletedToInterimDatabase(QXDatabaseManager& interim) override {
+        noteThread();
         events.push_back("interim");
         if (onInterim)
             onInterim(interim);
     }
     void databaseUpdateDidFinishWithError(const std::optional<QXError>& error) override {
+        noteThread();
         events.push_back("finish");
         finishes.push_back(error);
+    }
+    void noteThread() { allOnMainThread = allOnMainThread && platform::mainLoop().isMainThread(); }
+    bool bodyComplete() const {
+        return !progress.empty() && progress.back().first == progress.back().second;
     }
 };
 
@@ -63,6 +81,10 @@ class DownloadTest : public HeadlessTest {
             s.Get("/db.gz", [this](const httplib::Request& req, httplib::Response& res) {
                 record(req);
                 res.set_content(gzipped_, "application/octet-stream");
+            });
+            s.Get("/slow.gz", [this](const httplib::Request& req, httplib::Response& res) {
+                record(req);
+                res.set_content(slowToInflate(), "application/octet-stream");
             });
             s.Get("/wal.db", [this](const httplib::Request& req, httplib::Response& res) {
                 record(req);
@@ -131,6 +153,42 @@ class DownloadTest : public HeadlessTest {
 
     bool temporaryDirectoryIsEmpty() {
         return std::filesystem::is_empty(platform().directories().temporary());
+    }
+
+    // Files a download staged beside the working file and left there.
+    std::vector<std::string> stagedLeftovers() {
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(platform().directories().documents())) {
+            std::string name = entry.path().filename().string();
+            if (name.starts_with("config.db.download"))
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    // Turns the main loop one task at a time (never waiting for the worker)
+    // until the whole body has arrived and then `settle` of real time has
+    // passed. Answers whether the update ran all that time without reaching
+    // the interim step: the loop turned while the body was being worked on.
+    bool turnWhileTheBodyIsWorkedOn(std::chrono::milliseconds settle) {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        std::optional<Clock::time_point> arrived;
+        while (Clock::now() < deadline) {
+            loop().post([] {});  // something is always due: runOnce never blocks
+            loop().runOnce();
+            if (!manager_->updateInProgress() || !delegate_->finishes.empty() ||
+                std::find(delegate_->events.begin(), delegate_->events.end(), "interim") !=
+                    delegate_->events.end()) {
+                return false;
+            }
+            if (!arrived && delegate_->bodyComplete())
+                arrived = Clock::now();
+            if (arrived && Clock::now() - *arrived >= settle)
+                return true;
+        }
+        return false;
     }
 
     TempDir sources_;
@@ -292,6 +350,62 @@ TEST_F(DownloadTest, CancellingFromTheInterimCallbackKeepsTheWorkingFile) {
     EXPECT_EQ(fileBytes(workingPath_), workingBytes_);
     EXPECT_TRUE(manager_->isContentItemsValid());
     EXPECT_TRUE(temporaryDirectoryIsEmpty());
+}
+
+TEST_F(DownloadTest, TheBodyIsOpenedOnAWorkerThreadAndTheDelegateHearsOnTheMainThread) {
+    std::mutex lock;
+    std::vector<bool> logLinesOnMain;
+    platform::LogSink previous = platform::setLogSink([&](std::string_view line) {
+        if (line.find("Could not open downloaded database") != std::string_view::npos) {
+            std::lock_guard guard(lock);
+            logLinesOnMain.push_back(platform::mainLoop().isMainThread());
+        }
+    });
+    auto error = download("/garbage");
+    platform::setLogSink(std::move(previous));
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, 20);
+    EXPECT_EQ(logLinesOnMain, std::vector<bool>{false});
+    EXPECT_TRUE(delegate_->allOnMainThread);
+
+    delegate_ = std::make_shared<RecordingDelegate>();
+    EXPECT_EQ(download("/db.gz"), std::nullopt);
+    EXPECT_EQ(delegate_->events,
+              (std::vector<std::string>{"start", "progress", "interim", "finish"}));
+    EXPECT_TRUE(delegate_->allOnMainThread);
+}
+
+TEST_F(DownloadTest, StoppingWhileALargeBodyInflatesLeavesTheWorkingFileAndNoFiles) {
+    // Cancelled, or the manager goes, while the worker inflates.
+    for (bool managerGoes : {false, true}) {
+        SCOPED_TRACE(managerGoes ? "manager goes" : "cancelled");
+        manager_ = QXDatabaseManager::initWithName("config");
+        delegate_ = std::make_shared<RecordingDelegate>();
+        ASSERT_TRUE(manager_->updateWithUrl(server_->url("/slow.gz"), true, delegate_));
+
+        // The main loop keeps turning after the last byte has arrived.
+        ASSERT_TRUE(turnWhileTheBodyIsWorkedOn(std::chrono::milliseconds(20)));
+        if (managerGoes) {
+            manager_.reset();
+        } else {
+            auto cancelled = manager_->cancelUpdate();
+            ASSERT_TRUE(cancelled);
+            EXPECT_EQ(cancelled->code, 12);
+        }
+        runUntilIdle();
+
+        EXPECT_EQ(delegate_->events, (std::vector<std::string>{"start", "progress"}));
+        EXPECT_EQ(fileBytes(workingPath_), workingBytes_);
+        EXPECT_TRUE(temporaryDirectoryIsEmpty());
+        EXPECT_TRUE(stagedLeftovers().empty());
+    }
+    // The next update goes through.
+    manager_ = QXDatabaseManager::initWithName("config");
+    delegate_ = std::make_shared<RecordingDelegate>();
+    EXPECT_EQ(download("/db.gz"), std::nullopt);
+    EXPECT_EQ(fileBytes(workingPath_), newDatabase_);
+    EXPECT_TRUE(stagedLeftovers().empty());
 }
 
 TEST_F(DownloadTest, AFailedConnectionHandsOverTheClientsOwnError) {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "Classes/Database/WritableDatabaseManager.h"
@@ -146,6 +147,54 @@ TEST_F(WritableDatabaseManagerTest, WhenTheImportTransactionCannotBeginNothingIs
     // The source was detached.
     EXPECT_TRUE(content->importDataFromDatabase(*newer));
     EXPECT_EQ(titles(*content).size(), 5u);
+}
+
+TEST_F(WritableDatabaseManagerTest, ABackgroundImportLeavesTheMainLoopTurningAndAnswersOnIt) {
+    auto content = WritableDatabaseManager::initWithName("contentVelmo");
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(content->executeUpdate("insert into content_items (id, title) values (900, 'x')"));
+    auto config = configDatabase(ConfigFixture().withItems(3).withTitles("New "));
+
+    // The writer queue is busy with other work until the test lets it go.
+    std::promise<void> busy;
+    std::promise<void> release;
+    std::thread other([&, released = release.get_future()] {
+        content->queue().inDatabase([&](SQLConnection&) {
+            busy.set_value();
+            released.wait();
+        });
+    });
+    busy.get_future().wait();
+
+    std::optional<bool> answer;
+    bool answeredOnMain = false;
+    content->importDataFromDatabaseInBackground(*config, [&](bool imported) {
+        answer = imported;
+        answeredOnMain = loop().isMainThread();
+    });
+    // Back at once: the main loop turns and reads the previous rows meanwhile.
+    bool turned = false;
+    loop().post([&] { turned = true; });
+    loop().runOnce();
+    EXPECT_TRUE(turned);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(titles(*content), std::vector<std::string>{"x"});
+
+    release.set_value();
+    other.join();
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer);
+    EXPECT_TRUE(answeredOnMain);
+    EXPECT_EQ(titles(*content), (std::vector<std::string>{"New 1", "New 2", "New 3"}));
+
+    // A failed import answers false and keeps the rows.
+    platform::LogCapture log;
+    auto broken = configDatabase(ConfigFixture().withItems(5).withoutDetailsTable());
+    answer.reset();
+    content->importDataFromDatabaseInBackground(*broken, [&](bool imported) { answer = imported; });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(titles(*content).size(), 3u);
 }
 
 TEST_F(WritableDatabaseManagerTest, ReadsWhileTheWriterWorksSeeThePreviousRows) {

@@ -175,8 +175,8 @@ TEST_P(DesktopReaderTest, StartsOpensPagesAndAnswersTheBridge) {
     ASSERT_TRUE(isDone(reader.command({{"do", "quit"}}, std::chrono::seconds(60))));
 }
 
-// The story viewer: enabled by itself once the main screen shows a list of
-// stories (until then the main screen is empty and this is skipped).
+// The story viewer: a story of the main screen's list opens in the
+// template, its data answered through the bridge.
 TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
     DesktopSession reader(GetParam());
     ASSERT_TRUE(reader.started()) << reader.failure();
@@ -187,9 +187,8 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
     for (int i = 0; i < 3 && names(reader.state().get("stack")).size() > 1; ++i)
         reader.command({{"do", "back"}});
     auto listed = reader.waitForState(
-        [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 8);
-    if (!listed)
-        GTEST_SKIP() << "the main screen shows no story list yet";
+        [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
+    ASSERT_TRUE(listed) << "the main screen shows no story list\n" << reader.transcript();
 
     int index = *firstStoryRow(*listed);
     const Value& story = (*listed->get("rows").array())[static_cast<std::size_t>(index)];

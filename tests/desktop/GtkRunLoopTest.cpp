@@ -43,7 +43,7 @@ TEST(GtkRunLoop, PostsFromOtherThreadsRunOnTheMainThreadInOrder) {
     }
 }
 
-TEST(GtkRunLoop, APostRunsOnALaterTurnAndAThrowDoesNotStopTheLoop) {
+TEST(GtkRunLoop, APostRunsOnALaterTurn) {
     GtkRunLoop loop;
     std::vector<std::string> order;
     bool done = false;
@@ -53,11 +53,32 @@ TEST(GtkRunLoop, APostRunsOnALaterTurnAndAThrowDoesNotStopTheLoop) {
             done = true;
         });
         order.push_back("first");
-        throw std::runtime_error("a task's fault");
     });
     EXPECT_TRUE(order.empty()) << "post must never run the task inline";
     ASSERT_TRUE(turnUntil(loop, [&] { return done; }));
     EXPECT_EQ(order, (std::vector<std::string>{"first", "posted from a task"}));
+}
+
+// The same rule as the headless loop: a task that throws is logged and stops
+// the process, posted or timed.
+TEST(GtkRunLoopDeathTest, ATaskThatThrowsStopsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto throwing = [] { throw std::runtime_error("a task's fault"); };
+    auto never = [] { return false; };
+    EXPECT_DEATH(
+        {
+            GtkRunLoop loop;
+            loop.post(throwing);
+            turnUntil(loop, never, 5);
+        },
+        "run loop: a task threw: a task's fault");
+    EXPECT_DEATH(
+        {
+            GtkRunLoop loop;
+            loop.schedule(0.001, throwing);
+            turnUntil(loop, never, 5);
+        },
+        "run loop: a task threw: a task's fault");
 }
 
 TEST(GtkRunLoop, TimersFireOnceRepeatUntilCancelledAndCancelledOnesNever) {

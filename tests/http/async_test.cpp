@@ -150,7 +150,7 @@ TEST_F(AsyncHttp, CancelledTaskNeverCallsBackAndReleasesItsCallbacksOnTheMainLoo
     }
     task->cancel();
     EXPECT_TRUE(task->isCancelled());
-    runUntilIdle();  // waits for the request's thread to end
+    runUntilIdle();  // waits for the transfer to end
 
     EXPECT_EQ(r.events, (std::vector<std::string>{"response", "progress"}));
     EXPECT_TRUE(releasedOnMain);
@@ -171,7 +171,7 @@ TEST_F(AsyncHttp, DestroyingTheClientCancelsItsRequests) {
         client.start(get("/stall-body"), record(r));
         client.start(get("/stall-body"), record(r));
         EXPECT_EQ(seen, 2);  // told on the calling thread, before start() returns
-    }  // waits for both threads, which stop at once instead of waiting out the stall
+    }                        // stops both transfers at once instead of waiting out the stall
     runUntilIdle();
     EXPECT_EQ(std::count(r.events.begin(), r.events.end(), "complete"), 0);
     EXPECT_EQ(loop().backgroundWorkCount(), 0);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "ads/QenvoAdConfigurationManager.h"
-#include "ads/QenvoAdManager.h"
 #include "lists/ListFixture.h"
 #include "lists/WovenArticleAndRaftAdDataSource.h"
 #include "qxkernel/Utility/QXConfigManager.h"
@@ -27,16 +26,7 @@ class AdWeavingTest : public ListTest {
   protected:
     void SetUp() override {
         ListTest::SetUp();
-        resetAds();
         enableListAds(true);
-    }
-    void TearDown() override {
-        resetAds();
-        ListTest::TearDown();
-    }
-    static void resetAds() {
-        QenvoAdConfigurationManager::resetForTesting();
-        QenvoAdManager::resetForTesting();
     }
     // List ads with site 7 and zone 31 for every section, or ads off.
     static void enableListAds(bool enabled) {
@@ -45,7 +35,6 @@ class AdWeavingTest : public ListTest {
         QenvoAdConfigurationManager::configureWithDictionary(
             Dictionary{{"Advertising",
                         Value(Dictionary{{"AdsEnabled", Value(enabled)}, {"list", Value(zone)}})}});
-        QenvoAdManager::resetForTesting();
     }
     static void configurePlacement(std::optional<Dictionary> placement) {
         Dictionary configuration;

@@ -10,8 +10,6 @@
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDAO.h"
-#include "ads/QenvoAdConfigurationManager.h"
-#include "ads/QenvoAdManager.h"
 #include "lists/WovenArticleStreamingDataSource.h"
 #include "platform/Json.h"
 #include "services/QXContentStreamingService.h"
@@ -93,9 +91,7 @@ class StreamingDataSourceTest : public ContentDatabaseTest {
 
     void SetUp() override {
         ContentDatabaseTest::SetUp();
-        // No list ads: the rows are the stories alone.
-        QenvoAdConfigurationManager::resetForTesting();
-        QenvoAdManager::resetForTesting();
+        // No ad configuration, so no list ads: the rows are the stories alone.
         server_ = std::make_unique<LocalServer>([this](httplib::Server& server) {
             server.Get(R"(/stream/p/([-\d,]+)/m/([-\d,]+)/s/([-\d,]+))",
                        [this](const httplib::Request& request, httplib::Response& response) {
@@ -119,9 +115,9 @@ class StreamingDataSourceTest : public ContentDatabaseTest {
 
     void TearDown() override {
         observations_.clear();
-        QXContentStreamingService::resetForTesting();
-        server_.reset();
+        // The streaming operations end with the platform, before the server.
         ContentDatabaseTest::TearDown();
+        server_.reset();
     }
 
     // The root, the two feeds, `count` stories of the top stories from 1001

@@ -44,10 +44,9 @@ void StreamingListTest::SetUp() {
 void StreamingListTest::TearDown() {
     list.reset();
     source.reset();
-    QXContentStreamingService::resetForTesting();
-    runUntilIdle();
-    server_.reset();
+    // The streaming operations end with the platform, before the server.
     ContentDatabaseTest::TearDown();
+    server_.reset();
 }
 
 void StreamingListTest::configureService(bool pullToRefresh, bool infiniteScrolling) {

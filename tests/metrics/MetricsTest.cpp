@@ -21,13 +21,7 @@ class MetricsTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        QXMetrics::resetForTesting();
         configure(Dictionary{{"GAWebPropertyId", Value("")}, {"MetricsHTML", Value(kPage)}});
-    }
-    void TearDown() override {
-        QXMetrics::resetForTesting();
-        QXConfigManager::resetForTesting();
-        HeadlessTest::TearDown();
     }
 
     static void configure(const Dictionary& metrics) {
@@ -171,7 +165,7 @@ TEST_F(MetricsTest, ConfigurationsWithoutMetrics) {
         {"no page", Dictionary{}, ""},
     };
     for (const auto& c : cases) {
-        QXMetrics::resetForTesting();
+        QXMetrics::shutdown();
         if (c.section) {
             configure(*c.section);
         } else {

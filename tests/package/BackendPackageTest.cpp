@@ -44,7 +44,7 @@ class BackendPackageTest : public PackageTest {
   protected:
     // A stale installed copy, then the package made as at a process start.
     void updateFrom(const Backend& backend) {
-        MWHtmlPackage::resetForTesting();
+        restartApplication();
         configure({{"UpdateUrl", Value(backend.url())}});
         install({{"index.html", "<p>installed</p>"}}, 7200);
         createPackage();

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     false},
                       FreshnessCase{"NoInstalledCopyServesTheShippedOne", Value(3600), std::nullopt,
                                     true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PackageTest, ShippedStartPageIsAFileUrlIntoTheBundle) {
     configure({{"UpdateInterval", Value()}});

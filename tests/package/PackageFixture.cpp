@@ -87,18 +87,6 @@ std::optional<std::string> PackageServer::lastIfNoneMatch() const {
     return lastIfNoneMatch_;
 }
 
-void PackageTest::SetUp() {
-    HeadlessTest::SetUp();
-    QXConfigManager::resetForTesting();
-    MWHtmlPackage::resetForTesting();
-}
-
-void PackageTest::TearDown() {
-    MWHtmlPackage::resetForTesting();
-    QXConfigManager::resetForTesting();
-    HeadlessTest::TearDown();
-}
-
 void PackageTest::configure(const Dictionary& changes) {
     Dictionary section{
         {"PackageName", Value("marrowcap")}, {"UpdateInterval", Value(3600)},

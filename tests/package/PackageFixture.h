@@ -58,9 +58,6 @@ class PackageServer {
 
 class PackageTest : public HeadlessTest {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Configures "MarrowcapHtmlPackage" with the package server's address,
     // "PackageName" marrowcap, "BasePath" marrowcap_download_,
     // "StartPage" index.html, and then the changes given (a null value

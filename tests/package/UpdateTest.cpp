@@ -86,7 +86,9 @@ TEST_F(UpdateTest, ArchivesThatDoNotValidateKeepTheInstalledCopy) {
     };
     for (const auto& [name, archive] : cases) {
         SCOPED_TRACE(name);
-        MWHtmlPackage::resetForTesting();
+        // Each case from a new start of the application.
+        restartApplication();
+        configure();
         platform::LogCapture log;
         server.serve(archive);
         createPackage();
@@ -140,7 +142,9 @@ TEST_F(UpdateTest, DamagedArchiveIsNotOpened) {
 TEST_F(UpdateTest, ErrorStatusIsAFailure) {
     for (int status : {404, 500}) {
         SCOPED_TRACE(status);
-        MWHtmlPackage::resetForTesting();
+        // Each case from a new start of the application.
+        restartApplication();
+        configure();
         platform::LogCapture log;
         server.answerStatus(status);
         createPackage();
@@ -188,7 +192,7 @@ TEST_F(UpdateTest, UnsafeConfigurationSkipsTheUpdate) {
     };
     for (const auto& [name, changes] : cases) {
         SCOPED_TRACE(name);
-        MWHtmlPackage::resetForTesting();
+        restartApplication();
         platform::LogCapture log;
         server.serve(packageArchive(kNewer));
         configure(changes);
@@ -202,7 +206,7 @@ TEST_F(UpdateTest, UnsafeConfigurationSkipsTheUpdate) {
 TEST_F(UpdateTest, PackageNameThatIsNotOneComponentGivesNoPackage) {
     for (const char* name : {"../marrowcap", "a/b", "..", ""}) {
         SCOPED_TRACE(name);
-        MWHtmlPackage::resetForTesting();
+        restartApplication();
         configure({{"PackageName", Value(name)}, {"UpdateInterval", Value(0)}});
         createPackage();
         EXPECT_EQ(server.requests(), 0);

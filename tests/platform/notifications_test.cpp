@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/NotificationCenter.h"
@@ -109,6 +113,43 @@ TEST(NotificationCenterTest, RegistrationRemovesTheObserverWhenItGoes) {
     kept.reset();
     center.post("n");
     EXPECT_EQ(calls, 2);
+}
+
+// An observer object that goes right after its removal, while another thread
+// keeps posting: a delivery under way must end before removeObserver returns,
+// and none may start after it.
+TEST(NotificationCenterTest, RemovalWaitsForADeliveryOnAnotherThreadAndEndsThemAll) {
+    struct Watched {
+        std::atomic<int> calls{0};
+        std::atomic<bool> removed{false};
+    };
+    NotificationCenter center;
+    std::atomic<int> callsAfterRemoval{0};
+    std::atomic<bool> stop{false};
+    std::thread poster([&] {
+        while (!stop)
+            center.post("tick");
+    });
+    for (int round = 0; round < 100; ++round) {
+        auto watched = std::make_unique<Watched>();
+        Watched* target = watched.get();
+        ObserverToken token = center.addObserver("tick", nullptr, [&, target](const Notification&) {
+            ++target->calls;
+            // Long enough that the removal below lands inside a delivery.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (target->removed)
+                ++callsAfterRemoval;
+        });
+        while (target->calls == 0)
+            std::this_thread::yield();
+        center.removeObserver(token);
+        target->removed = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        watched.reset();  // what the observer reached is gone now
+    }
+    stop = true;
+    poster.join();
+    EXPECT_EQ(callsAfterRemoval, 0);
 }
 
 }  // namespace

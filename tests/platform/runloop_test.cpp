@@ -5,10 +5,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/headless/HeadlessRunLoop.h"
 #include "support/HeadlessTest.h"
 
@@ -229,6 +232,35 @@ TEST(HeadlessRunLoopTest, DiscardPendingDropsWorkWithoutRunningIt) {
     loop.advance(2);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(timer->isValid());
+}
+
+// A task that throws is a programming error: its text is logged at ERROR
+// (even past a sink that keeps entries to itself) and the process stops,
+// whether the task was posted or timed.
+TEST(HeadlessRunLoopDeathTest, ATaskThatThrowsIsLoggedAtErrorAndStopsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto throwing = [] { throw std::runtime_error("stale row 7"); };
+    auto levelsToStderr = [] {
+        platform::setLogSink([](const platform::LogEntry& entry) {
+            std::fprintf(stderr, "[%s] %s\n", platform::logLevelName(entry.level).data(),
+                         std::string(entry.text).c_str());
+        });
+    };
+    EXPECT_DEATH(
+        {
+            levelsToStderr();
+            HeadlessRunLoop loop;
+            loop.post(throwing);
+            loop.runUntilIdle();
+        },
+        "\\[ERROR\\] run loop: a task threw: stale row 7");
+    EXPECT_DEATH(
+        {
+            HeadlessRunLoop loop;
+            loop.schedule(1, throwing);
+            loop.advance(1);
+        },
+        "run loop: a task threw: stale row 7");
 }
 
 TEST_F(HeadlessTest, PlatformLoopIsTheInstalledMainLoop) {

@@ -16,7 +16,7 @@
 namespace velmo {
 namespace {
 
-using platform::ScreenEvent;
+using ui::ScreenEvent;
 using Calls = std::vector<std::string>;
 
 // A screen that writes its lifecycle calls to a shared journal.

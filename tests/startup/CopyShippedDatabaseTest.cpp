@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Expect::Kept, "1.0"},
         CopyCase{"NothingToCopy", Working::Missing, nullptr, false, false, Expect::Absent,
                  nullptr}),
-    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CopyCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 }  // namespace
 }  // namespace velmo::testing

@@ -196,7 +196,7 @@ TEST_F(LaunchTest, TheFirstUseDeadEndIsLeftByReturningOnline) {
     EXPECT_FALSE(delegate->refreshingDatabase());
     EXPECT_FALSE(delegate->applicationIsLaunching());
     EXPECT_FALSE(delegate->notificationsSuspended());
-    EXPECT_EQ(host().eventsOfKind(platform::ScreenEvent::Kind::Dismissed).size(), 1u);
+    EXPECT_EQ(host().eventsOfKind(ui::ScreenEvent::Kind::Dismissed).size(), 1u);
 }
 
 TEST_F(LaunchTest, LeavingAndReturningAreAnnouncedWithTheDelegateAsSender) {

@@ -99,7 +99,7 @@ class MainScreenHandOverTest : public StartupTest {
     }
     int loadingScreenDismissals() {
         int count = 0;
-        for (const auto& event : host().eventsOfKind(platform::ScreenEvent::Kind::Dismissed)) {
+        for (const auto& event : host().eventsOfKind(ui::ScreenEvent::Kind::Dismissed)) {
             if (event.screen == "VelmoLoadingViewController")
                 ++count;
         }

@@ -20,13 +20,7 @@ Dictionary sampleConfiguration() {
     };
 }
 
-class QXConfigManagerTest : public HeadlessTest {
-  protected:
-    void TearDown() override {
-        QXConfigManager::resetForTesting();
-        HeadlessTest::TearDown();
-    }
-};
+using QXConfigManagerTest = HeadlessTest;
 
 TEST_F(QXConfigManagerTest, LoadsTheSettingsRowOfADatabase) {
     writeConfigDatabase(documentsPath("Config.db"), sampleConfiguration(), 1);
@@ -125,7 +119,8 @@ TEST_F(QXConfigManagerTest, PersistWritesTheWholeStoreAsXmlIntoTheRow) {
     EXPECT_NE(text.find("<plist"), std::string::npos);
     EXPECT_EQ(readSettings(documentsPath("Target.db")), Value(sampleConfiguration()));
 
-    QXConfigManager::resetForTesting();
+    // A new start reads it back.
+    restartApplication();
     ASSERT_TRUE(QXConfigManager::configureWithDatabase(*database));
     EXPECT_EQ(*QXConfigManager::configuration(), sampleConfiguration());
 }

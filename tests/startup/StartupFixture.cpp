@@ -7,17 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Classes/QXAppAlerts.h"
 #include "Classes/VelmoViewController.h"
-#include "ads/AdCounter.h"
-#include "ads/QenvoAdConfigurationManager.h"
-#include "ads/QenvoAdManager.h"
-#include "bridge/QXB.h"
-#include "bridge/QXBManager.h"
-#include "notifications/PushNotificationsHelper.h"
 #include "platform/PropertyList.h"
-#include "qxkernel/Metrics/QXMetrics.h"
-#include "qxkernel/Utility/QXConfigManager.h"
 #include "support/SqlExec.h"
 
 namespace velmo::testing {
@@ -155,21 +146,8 @@ void StartupTest::adjustOptions(platform::HeadlessOptions& options) {
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-void StartupTest::resetProcessState() {
-    QenvoAppDelegateBase::resetForTesting();
-    QXConfigManager::resetForTesting();
-    QenvoAdConfigurationManager::resetForTesting();
-    QenvoAdManager::resetForTesting();
-    AdCounter::instance().reset();
-    QXMetrics::resetForTesting();
-    QXB::resetForTesting();
-    QXBManager::resetForTesting();
-    QXAppAlerts::sharedInstance().resetForTesting();
-    PushNotificationsHelper::resetForTesting();
-}
-
 void StartupTest::TearDown() {
-    resetProcessState();
+    // The application goes with the platform, before the server.
     HeadlessTest::TearDown();
     server_.reset();
 }
@@ -211,7 +189,7 @@ std::shared_ptr<VelmoAppDelegate> StartupTest::launch(Dictionary launchOptions) 
 
 void StartupTest::restartProcess(std::shared_ptr<VelmoAppDelegate>& delegate) {
     delegate.reset();
-    resetProcessState();
+    // The application's objects go with the old platform's context.
     restartPlatform();
 }
 
@@ -222,7 +200,7 @@ bool StartupTest::mainScreenShown() {
 
 std::vector<std::string> StartupTest::alertTitles() {
     std::vector<std::string> titles;
-    for (const auto& event : host().eventsOfKind(platform::ScreenEvent::Kind::AlertShown)) {
+    for (const auto& event : host().eventsOfKind(ui::ScreenEvent::Kind::AlertShown)) {
         titles.push_back(event.title);
     }
     return titles;

@@ -54,8 +54,9 @@ class StartupTest : public HeadlessTest {
     // Makes the delegate and runs the platform callbacks of a start; the
     // loop is not run.
     std::shared_ptr<VelmoAppDelegate> launch(Dictionary launchOptions = {});
-    // Ends the process: drops the delegate and the process-wide stores, and
-    // rebuilds the platform over the same data directory.
+    // Ends the process: drops the delegate and rebuilds the platform over
+    // the same data directory (the process-wide objects go with the old
+    // platform's context).
     void restartProcess(std::shared_ptr<VelmoAppDelegate>& delegate);
 
     // Class names of the window's navigation stack and presented screens.
@@ -69,8 +70,6 @@ class StartupTest : public HeadlessTest {
     std::unique_ptr<LocalServer> server_;
 
   private:
-    static void resetProcessState();
-
     mutable std::mutex bodyLock_;
     std::string body_;
     std::string lastPath_;

@@ -61,9 +61,9 @@ void StreamingTest::SetUp() {
 
 void StreamingTest::TearDown() {
     release();
-    QXContentStreamingService::resetForTesting();
-    server_.reset();
+    // The streaming operations end with the platform, before the server.
     ContentDatabaseTest::TearDown();
+    server_.reset();
 }
 
 void StreamingTest::answer(int status, std::string body) {

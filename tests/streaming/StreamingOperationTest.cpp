@@ -204,8 +204,8 @@ TEST_F(StreamingTest, WithoutAContentDatabaseNothingIsBuiltOrStored) {
 }
 
 TEST_F(StreamingTest, ServiceReadsItsSectionOnceAndAnswersFalseWhenKeysAreAbsent) {
-    QXContentStreamingService::resetForTesting();
-    auto fresh = service();
+    // A service that has not been configured by the fixture.
+    auto fresh = std::make_shared<QXContentStreamingService>();
     EXPECT_EQ(fresh->serviceUrl(), "");
     EXPECT_FALSE(fresh->isPullToRefreshEnabled());
     EXPECT_FALSE(fresh->isInfiniteScrollingEnabled());

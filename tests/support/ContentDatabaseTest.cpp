@@ -2,11 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "Classes/Database/ArchivedContentItemManager.h"
-#include "lists/ArticleViewerHook.h"
 #include "qxkernel/Database/SQLConnection.h"
-#include "qxkernel/Utility/QXConfigManager.h"
-#include "services/QXContentStreamingService.h"
 
 namespace velmo::testing {
 
@@ -56,17 +52,8 @@ ContentRow storyRow(std::int64_t id, std::int64_t parent, const std::string& tit
     return row;
 }
 
-void ContentDatabaseTest::resetStores() {
-    QXContentStreamingService::resetForTesting();
-    ArticleViewerHook::resetForTesting();
-    ArchivedContentItemManager::resetForTesting();
-    QXConfigManager::resetForTesting();
-    QenvoAppDelegateBase::resetForTesting();
-}
-
 void ContentDatabaseTest::SetUp() {
     HeadlessTest::SetUp();
-    resetStores();
     db_ = WritableDatabaseManager::initWithName("contentVelmo");
     ASSERT_TRUE(db_) << "the content database could not be made";
     delegate_ = std::make_shared<ContentTestDelegate>();
@@ -75,10 +62,9 @@ void ContentDatabaseTest::SetUp() {
 }
 
 void ContentDatabaseTest::TearDown() {
-    // Operations still running finish before the platform goes.
-    QXContentStreamingService::resetForTesting();
     runUntilIdle();
-    resetStores();
+    // Operations still running end with the platform's context, which also
+    // holds the delegate until then.
     delegate_.reset();
     db_.reset();
     HeadlessTest::TearDown();

@@ -11,10 +11,12 @@
 //       ASSERT_TRUE(importRows({{.id = 1}, {.id = 10, .parent = 1, .title = "A"}}));
 //   }
 //
-// The process-wide stores the lists touch (configuration, saved items, the
-// streaming service, the story-viewer hook, the shared delegate) are reset
-// before and after each test. Objects that observe notifications (data
-// sources, list screens) must be released before TearDown.
+// The process-wide objects the lists touch (configuration, saved items, the
+// streaming service, the story-viewer hook, the shared delegate) live in the
+// platform's context, so each test starts without them and they go, the
+// streaming operations joined, with the platform. Objects that observe
+// notifications (data sources, list screens) must be released before
+// TearDown.
 
 #include <cstdint>
 #include <memory>
@@ -80,8 +82,6 @@ class ContentDatabaseTest : public HeadlessTest {
     std::int64_t count(const std::string& sql);
 
   private:
-    static void resetStores();
-
     std::shared_ptr<WritableDatabaseManager> db_;
     std::shared_ptr<ContentTestDelegate> delegate_;
     int sources_ = 0;

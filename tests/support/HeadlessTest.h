@@ -4,7 +4,10 @@
 //
 // Each test gets a fresh data directory and a HeadlessPlatform installed as
 // Platform::current() (virtual clock at 2026-12-13 09:00:00 UTC, phone
-// device, network on, the shipped bundle), all gone after the test.
+// device, network on, the shipped bundle), all gone after the test. The
+// platform's application context holds every process-wide object the test
+// makes (configuration, managers, the bridge registry, the delegate...), so
+// each test starts with none and nothing needs resetting by hand.
 //
 //   using velmo::testing::HeadlessTest;
 //
@@ -25,6 +28,8 @@
 //
 // restartPlatform() builds a new platform over the same data directory, as a
 // second launch of the application would (preferences are written first).
+// restartApplication() only drops the application's objects (the platform's
+// context) and keeps the platform: what they read from files is read again.
 // Main-loop work never runs by itself: call runUntilIdle(), advance() or
 // runUntil() (see HeadlessRunLoop.h). Web views the code under test made are
 // in platform().webViews(); screens and alerts in host().
@@ -68,6 +73,9 @@ class HeadlessTest : public ::testing::Test {
 
     // Destroys the platform and builds a new one over the same data directory.
     void restartPlatform();
+    // Destroys every object of the platform's application context; the next
+    // use makes each anew, as a new start of the application would.
+    void restartApplication() { platform_->context().clear(); }
 
   private:
     void buildPlatform();

@@ -43,10 +43,14 @@ TEST(Logger, WritesOneFramedEntryPerLevel) {
     for (const auto& c : cases) {
         platform::LogCapture capture;
         QXLogger::instance().log(c.level, "the message");
-        ASSERT_EQ(capture.lines().size(), 1u);
-        EXPECT_EQ(capture.lines()[0], std::string("\n------------ ") + c.name +
-                                          " ------------\n the message \n"
-                                          "------------------------------");
+        const auto entries = capture.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].text, std::string("\n------------ ") + c.name +
+                                       " ------------\n the message \n"
+                                       "------------------------------");
+        // The one logger gets the level itself, under the kernel's category.
+        EXPECT_EQ(entries[0].level, c.level);
+        EXPECT_EQ(entries[0].category, "kernel");
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "Classes/Database/ContentItem.h"
 #include "ads/QenvoAdConfigurationManager.h"
-#include "ads/QenvoAdManager.h"
 #include "qxkernel/Utility/QXConfigManager.h"
 
 namespace velmo::testing {
@@ -70,15 +69,7 @@ std::vector<std::string> shapeOf(const DataSource::Rows& rows) {
 
 void VelmoListTest::SetUp() {
     ContentDatabaseTest::SetUp();
-    QenvoAdConfigurationManager::resetForTesting();
-    QenvoAdManager::resetForTesting();
     ASSERT_TRUE(importRows(velmoContent()));
-}
-
-void VelmoListTest::TearDown() {
-    QenvoAdConfigurationManager::resetForTesting();
-    QenvoAdManager::resetForTesting();
-    ContentDatabaseTest::TearDown();
 }
 
 void VelmoListTest::enableListAds(const Dictionary& placement) {
@@ -88,7 +79,6 @@ void VelmoListTest::enableListAds(const Dictionary& placement) {
              {"Defaults", Value(Dictionary{{"SiteId", Value(7)}, {"ZoneId", Value(3)}})},
              {"list", Value(Dictionary{{"Defaults", Value(Dictionary{{"ZoneId", Value(5)}})}})},
          })}});
-    QenvoAdManager::resetForTesting();
     QXConfigManager::configureWithDictionary(Dictionary{{"ListAdPlacement", Value(placement)}},
                                              true);
 }

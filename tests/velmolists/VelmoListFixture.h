@@ -31,7 +31,6 @@ std::vector<std::string> shapeOf(const DataSource::Rows& rows);
 class VelmoListTest : public ContentDatabaseTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Makes list ads available in every section ("Advertising") and sets the
     // "ListAdPlacement" section.

@@ -56,9 +56,9 @@ class VelmoPullSplitTest : public VelmoListTest {
         QXContentStreamingService::sharedInstance()->setConfig(config);
     }
     void TearDown() override {
-        QXContentStreamingService::resetForTesting();
-        server_.reset();
+        // The streaming operations end with the platform, before the server.
         VelmoListTest::TearDown();
+        server_.reset();
     }
 
     void answer(std::string body) {

@@ -7,7 +7,7 @@
 #include "ViewerFixture.h"
 #include "bridge/QXBManager.h"
 #include "bridge/QXBOrigin.h"
-#include "viewer/WebViewController.h"
+#include "bridge/WebViewController.h"
 #include "viewer/commands/MWCommandSet.h"
 
 namespace velmo::testing {

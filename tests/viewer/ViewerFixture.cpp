@@ -1,35 +1,16 @@
 #include "ViewerFixture.h"
 
-#include "Classes/Database/ArchivedContentItemManager.h"
 #include "Classes/Database/ContentItemDAO.h"
-#include "Classes/Database/ReadStatusManager.h"
-#include "Classes/QenvoAppDelegateBase.h"
-#include "bridge/QXBManager.h"
-#include "lists/ArticleViewerHook.h"
 #include "lists/WovenArticleDataSource.h"
 #include "platform/Json.h"
 #include "qxkernel/Metrics/QXMetrics.h"
 #include "qxkernel/Utility/QXConfigManager.h"
 #include "qxkernel/Utility/QXUtility.h"
 #include "support/ScriptCallReader.h"
-#include "viewer/MWHtmlPackage.h"
 
 namespace velmo::testing {
 
 namespace {
-
-void resetProcessState() {
-    ArchivedContentItemManager::resetForTesting();
-    ReadStatusManager::resetForTesting();
-    QXConfigManager::resetForTesting();
-    QXBManager::resetForTesting();
-    QXMetrics::resetForTesting();
-    MWHtmlPackage::resetForTesting();
-    MWViewController::resetForTesting();
-    ViewerMenus::resetForTesting();
-    ArticleViewerHook::resetForTesting();
-    QenvoAppDelegateBase::resetForTesting();
-}
 
 Value orNull(const std::optional<std::string>& text) {
     return text ? Value(*text) : Value();
@@ -41,7 +22,6 @@ void ViewerTest::SetUp() {
     HeadlessTest::SetUp();
     platform().device().localeIdentifier = "en_US";
     platform().device().timeZoneIdentifier = "UTC";
-    resetProcessState();
     // The shipped package, never updated in a test.
     QXConfigManager::configureWithDictionary(Dictionary{
         {"MarrowcapHtmlPackage", Value(Dictionary{{"PackageName", Value("marrowcap")},
@@ -67,7 +47,6 @@ void ViewerTest::SetUp() {
 void ViewerTest::TearDown() {
     navigation.reset();
     metricsPage_.reset();
-    resetProcessState();
     db_.reset();
     HeadlessTest::TearDown();
 }

@@ -10,7 +10,6 @@ int CountingCommand::runs = 0;
 
 void WebScreenTest::SetUp() {
     HeadlessTest::SetUp();
-    resetProcessState();
     QXBManager::registerCommand<CountingCommand>();
     CountingCommand::runs = 0;
     navigation = std::make_shared<ui::NavigationController>();
@@ -22,14 +21,7 @@ void WebScreenTest::SetUp() {
 
 void WebScreenTest::TearDown() {
     navigation.reset();
-    resetProcessState();
     HeadlessTest::TearDown();
-}
-
-void WebScreenTest::resetProcessState() {
-    MWViewController::resetForTesting();
-    MWHtmlPackage::resetForTesting();
-    QXBManager::resetForTesting();
 }
 
 void WebScreenTest::push(const std::shared_ptr<ui::ViewController>& screen) {

@@ -11,7 +11,7 @@
 #include "platform/headless/HeadlessWebView.h"
 #include "platform/ui/NavigationController.h"
 #include "support/HeadlessTest.h"
-#include "viewer/WebViewController.h"
+#include "bridge/WebViewController.h"
 
 namespace velmo::testing {
 
@@ -52,8 +52,6 @@ class WebScreenTest : public HeadlessTest {
         return screen;
     }
     void prepare(WebViewController& screen);
-    // The bridge, the template package and the viewer's registrations.
-    static void resetProcessState();
 
     std::shared_ptr<ui::NavigationController> navigation;
 };

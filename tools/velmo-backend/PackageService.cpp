@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "Classes/Database/ConfigContent.h"
+#include "configdb/ConfigContent.h"
 #include "RequestLog.h"
 #include "platform/Files.h"
 #include "platform/Json.h"

@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     httplib::Server server;
+    // stop() waits out the keep-alive time of a connection a client keeps
+    // open for reuse: one request per connection.
+    server.set_keep_alive_max_count(1);
     server.set_logger([&log](const httplib::Request& request, const httplib::Response& response) {
         log.request(request, response);
     });

@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 
-#include "Classes/Database/ConfigContent.h"
-#include "Classes/Database/ConfigDatabaseWriter.h"
-#include "Classes/Database/ConfigSourceFiles.h"
-#include "Classes/Database/SampleContentGenerator.h"
+#include "configdb/ConfigContent.h"
+#include "configdb/ConfigDatabaseWriter.h"
+#include "configdb/ConfigSourceFiles.h"
+#include "configdb/SampleContentGenerator.h"
 #include "CommandLineArguments.h"
 
 namespace {

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "Classes/Database/ContentItem.h"
+#include "platform/AppContext.h"
 #include "platform/Files.h"
+#include "platform/MainThread.h"
 #include "qxkernel/Utility/QXLogger.h"
 #include "qxkernel/Utility/QXUtility.h"
 
@@ -13,31 +15,24 @@ namespace velmo {
 
 namespace {
 
-std::mutex& instanceMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+struct SharedManager {
+    std::shared_ptr<ArchivedContentItemManager> manager;
+};
 
 std::shared_ptr<ArchivedContentItemManager>& sharedManager() {
-    static std::shared_ptr<ArchivedContentItemManager> manager;
-    return manager;
+    return platform::AppContext::current().get<SharedManager>().manager;
 }
 
 }  // namespace
 
 std::shared_ptr<ArchivedContentItemManager> ArchivedContentItemManager::instance() {
-    std::lock_guard lock(instanceMutex());
+    VELMO_ASSERT_MAIN_THREAD();
     auto& manager = sharedManager();
     if (!manager) {
         manager = std::make_shared<ArchivedContentItemManager>(
             QXUtility::pathForPersistedObject("ArchivedContentItems", "plist"));
     }
     return manager;
-}
-
-void ArchivedContentItemManager::resetForTesting() {
-    std::lock_guard lock(instanceMutex());
-    sharedManager().reset();
 }
 
 ArchivedContentItemManager::ArchivedContentItemManager(std::string path) : path_(std::move(path)) {
@@ -84,9 +79,7 @@ bool ArchivedContentItemManager::writeFile() const {
 }
 
 void ArchivedContentItemManager::readBack(std::uint64_t writtenChange) {
-    // Decoding runs the migration hook, so it happens outside the lock.
     auto stored = readFile();
-    std::lock_guard lock(mutex_);
     if (change_ != writtenChange)
         return;  // a later change has written its own list since
     if (stored) {
@@ -98,14 +91,14 @@ void ArchivedContentItemManager::readBack(std::uint64_t writtenChange) {
 }
 
 ContentItemList ArchivedContentItemManager::contentItems() const {
-    std::lock_guard lock(mutex_);
+    VELMO_ASSERT_MAIN_THREAD();
     return items_;
 }
 
 bool ArchivedContentItemManager::isContentItemAlreadySaved(const ContentItem& item) const {
     if (!item.digest())
         return false;
-    std::lock_guard lock(mutex_);
+    VELMO_ASSERT_MAIN_THREAD();
     return std::any_of(items_.begin(), items_.end(),
                        [&](const auto& saved) { return saved->digest() == item.digest(); });
 }
@@ -116,26 +109,22 @@ void ArchivedContentItemManager::addContentItem(const std::shared_ptr<ContentIte
 
 void ArchivedContentItemManager::addContentItem(const std::shared_ptr<ContentItem>& item,
                                                 std::size_t index) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!item)
         return;
-    std::uint64_t written = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (index < items_.size())
-            items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), item);
-        else
-            items_.push_back(item);
-        written = ++change_;
-        // A list that was not written is not read back: the file still
-        // holds the list before the add.
-        if (!writeFile())
-            return;
-    }
-    readBack(written);
+    if (index < items_.size())
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), item);
+    else
+        items_.push_back(item);
+    const std::uint64_t written = ++change_;
+    // A list that was not written is not read back: the file still holds the
+    // list before the add.
+    if (writeFile())
+        readBack(written);
 }
 
 void ArchivedContentItemManager::removeContentItem(const std::shared_ptr<ContentItem>& item) {
-    std::lock_guard lock(mutex_);
+    VELMO_ASSERT_MAIN_THREAD();
     auto found = std::find(items_.begin(), items_.end(), item);
     if (found != items_.end())
         items_.erase(found);
@@ -144,7 +133,7 @@ void ArchivedContentItemManager::removeContentItem(const std::shared_ptr<Content
 }
 
 void ArchivedContentItemManager::removeContentItemAtIndex(std::size_t index) {
-    std::lock_guard lock(mutex_);
+    VELMO_ASSERT_MAIN_THREAD();
     if (index < items_.size())
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
     ++change_;
@@ -152,7 +141,7 @@ void ArchivedContentItemManager::removeContentItemAtIndex(std::size_t index) {
 }
 
 void ArchivedContentItemManager::removeAllContentItems() {
-    std::lock_guard lock(mutex_);
+    VELMO_ASSERT_MAIN_THREAD();
     items_.clear();
     ++change_;
     writeFile();

@@ -6,7 +6,8 @@
 // in the documents directory: a property list whose root is the array of
 // item archive records (ContentItemArchive.h), in list order.
 //
-// Every change rewrites the whole file atomically, under the manager's lock.
+// Every change rewrites the whole file atomically. Main run loop only
+// (checked in debug and sanitizer builds).
 // After an add the list is read back from the file, so the item just added
 // is held in its decoded form (pk -1, isSavedItem, key "saved"); identity
 // removals must use the objects from contentItems().
@@ -14,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -27,8 +27,6 @@ class ArchivedContentItemManager {
     // The one manager, made on first use (which loads the file, and writes an
     // empty one when there is none or it does not decode).
     static std::shared_ptr<ArchivedContentItemManager> instance();
-    // Forgets the manager (the next instance() reads the file again).
-    static void resetForTesting();
 
     // The saved items as they are now (a snapshot of the list; the items
     // themselves are shared).
@@ -62,9 +60,9 @@ class ArchivedContentItemManager {
     void readBack(std::uint64_t writtenChange);
 
     const std::string path_;
-    mutable std::mutex mutex_;
     ContentItemList items_;
-    // Counts the changes, so a read-back never replaces a newer list.
+    // Counts the changes, so a read-back never replaces a newer list (one
+    // made from inside the decoding, say).
     std::uint64_t change_ = 0;
 };
 

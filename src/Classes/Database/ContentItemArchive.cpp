@@ -6,6 +6,7 @@
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemValues.h"
+#include "platform/AppContext.h"
 
 namespace velmo {
 
@@ -17,14 +18,15 @@ namespace keys = archive_keys;
 
 namespace {
 
-std::mutex& migrationMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+// The saved-item migration hook of the application context, held for the
+// length of a call (records may be decoded off the main thread).
+struct Migration {
+    std::mutex mutex;
+    std::shared_ptr<const ContentItem::MigrationBlock> block;
+};
 
-std::shared_ptr<const ContentItem::MigrationBlock>& migrationBlock() {
-    static std::shared_ptr<const ContentItem::MigrationBlock> block;
-    return block;
+std::shared_ptr<Migration> migration() {
+    return platform::AppContext::current().shared<Migration>();
 }
 
 std::optional<std::string> recordString(const Dictionary& record, std::string_view key) {
@@ -141,8 +143,9 @@ std::shared_ptr<ContentItem> ContentItem::initWithCoder(const Value& value) {
 
     std::shared_ptr<const MigrationBlock> migrate;
     {
-        std::lock_guard lock(migrationMutex());
-        migrate = migrationBlock();
+        auto installed = migration();
+        std::lock_guard lock(installed->mutex);
+        migrate = installed->block;
     }
     if (migrate && *migrate)
         (*migrate)(version, kArchiveVersion, *item);
@@ -150,11 +153,12 @@ std::shared_ptr<ContentItem> ContentItem::initWithCoder(const Value& value) {
 }
 
 void ContentItem::setSavedItemMigrationBlock(MigrationBlock block) {
-    std::lock_guard lock(migrationMutex());
+    auto installed = migration();
+    std::lock_guard lock(installed->mutex);
     if (block)
-        migrationBlock() = std::make_shared<const MigrationBlock>(std::move(block));
+        installed->block = std::make_shared<const MigrationBlock>(std::move(block));
     else
-        migrationBlock().reset();
+        installed->block.reset();
 }
 
 }  // namespace velmo

@@ -1,18 +1,17 @@
 #include "Classes/Database/ReadStatusManager.h"
 
-#include <mutex>
-
+#include "platform/AppContext.h"
 #include "platform/Files.h"
+#include "platform/MainThread.h"
 #include "qxkernel/Utility/QXUtility.h"
 
 namespace velmo {
 
 namespace {
 
-// The process-wide state. Lists use it on the main thread; the lock keeps a
-// stray call from another thread safe all the same.
+// The state of the application context, used on the main thread only (the story screen
+// records, lists and the automation read).
 struct ReadStatus {
-    std::mutex mutex;
     bool loaded = false;
     std::string path;
     ReadStatusManager::DigestSet digests;
@@ -23,8 +22,7 @@ struct ReadStatus {
 };
 
 ReadStatus& state() {
-    static ReadStatus status;
-    return status;
+    return platform::AppContext::current().get<ReadStatus>();
 }
 
 bool write(const ReadStatus& status) {
@@ -61,7 +59,6 @@ std::optional<ReadStatusManager::DigestSet> read(const std::string& path) {
     return digests;
 }
 
-// Called with the lock held.
 ReadStatus& loaded() {
     ReadStatus& status = state();
     if (!status.loaded) {
@@ -84,7 +81,7 @@ std::string ReadStatusManager::path() {
 }
 
 ReadStatusManager::DigestSet ReadStatusManager::getReadItems() {
-    std::lock_guard lock(state().mutex);
+    VELMO_ASSERT_MAIN_THREAD();
     return loaded().digests;
 }
 
@@ -93,7 +90,7 @@ bool ReadStatusManager::isReadForDigest(const std::optional<std::string>& digest
 }
 
 bool ReadStatusManager::isReadForDigest(std::string_view digest) {
-    std::lock_guard lock(state().mutex);
+    VELMO_ASSERT_MAIN_THREAD();
     const auto& digests = loaded().digests;
     return digests.find(digest) != digests.end();
 }
@@ -104,7 +101,7 @@ void ReadStatusManager::addDigestToReadItems(const std::optional<std::string>& d
 }
 
 void ReadStatusManager::addDigestToReadItems(std::string_view digest) {
-    std::lock_guard lock(state().mutex);
+    VELMO_ASSERT_MAIN_THREAD();
     ReadStatus& status = loaded();
     if (status.digests.find(digest) != status.digests.end())
         return;
@@ -115,28 +112,18 @@ void ReadStatusManager::addDigestToReadItems(std::string_view digest) {
 }
 
 void ReadStatusManager::clearAndCreateReadItemsMarker(bool clearOnly) {
-    std::lock_guard lock(state().mutex);
+    VELMO_ASSERT_MAIN_THREAD();
     ReadStatus& status = state();
     status.marker.clear();
     status.hasMarker = !clearOnly;
 }
 
 std::optional<ReadStatusManager::DigestSet> ReadStatusManager::getReadItemsSinceMarker() {
-    std::lock_guard lock(state().mutex);
+    VELMO_ASSERT_MAIN_THREAD();
     const ReadStatus& status = state();
     if (!status.hasMarker)
         return std::nullopt;
     return status.marker;
-}
-
-void ReadStatusManager::resetForTesting() {
-    std::lock_guard lock(state().mutex);
-    ReadStatus& status = state();
-    status.loaded = false;
-    status.path.clear();
-    status.digests.clear();
-    status.marker.clear();
-    status.hasMarker = false;
 }
 
 }  // namespace velmo

@@ -9,6 +9,7 @@
 // removed from it. It is loaded on first use (an empty file is written when
 // there is none, or when it does not decode) and rewritten atomically after
 // each new digest.
+// Main run loop only (checked in debug and sanitizer builds).
 
 #include <optional>
 #include <set>
@@ -53,8 +54,6 @@ class ReadStatusManager {
 
     // Where the set is kept (the documents directory of the platform).
     static std::string path();
-    // Forgets the set and the marker (the next use reads the file again).
-    static void resetForTesting();
 };
 
 }  // namespace velmo

@@ -151,11 +151,30 @@ bool WritableDatabaseManager::createTablesOn(SQLDatabaseQueue& writer) {
 // ---- Import ----
 
 bool WritableDatabaseManager::importDataFromDatabase(const QXDatabaseManager& source) {
+    return importInto(queue(), source.path());
+}
+
+void WritableDatabaseManager::importDataFromDatabaseInBackground(
+    const QXDatabaseManager& source, std::function<void(bool imported)> completion) {
+    // The work holds the writer queue, never the manager (which waits for
+    // its worker when it goes).
+    std::shared_ptr<SQLDatabaseQueue> writer = queue_;
+    if (!writer)
+        throw std::logic_error("Queue cannot be nil");
+    auto answer = std::make_shared<bool>(false);
+    runOnWorker([writer, sourcePath = source.path(),
+                 answer] { *answer = importInto(*writer, sourcePath); },
+                [answer, completion = std::move(completion)] {
+                    if (completion)
+                        completion(*answer);
+                });
+}
+
+bool WritableDatabaseManager::importInto(SQLDatabaseQueue& writer, const std::string& sourcePath) {
     bool answer = true;
-    SQLDatabaseQueue& writer = queue();
     writer.inDatabase([&](SQLConnection& db) {
         // 1. The source's path is bound, never pasted into the statement.
-        if (!db.executeUpdate("ATTACH DATABASE ? AS source", {Value(source.path())})) {
+        if (!db.executeUpdate("ATTACH DATABASE ? AS source", {Value(sourcePath)})) {
             logFailure("Attaching database failed: %@", db);
             answer = false;
             return;

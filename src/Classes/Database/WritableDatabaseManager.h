@@ -10,6 +10,7 @@
 // Saving streamed content items lives with the content item model
 // (WritableDatabaseManagerSave.cpp); it writes through queue() too.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ class WritableDatabaseManager : public QXDatabaseManager {
     // Replaces every content row by those of the source (the configuration
     // database); false when anything failed, and then the previous rows stay.
     bool importDataFromDatabase(const QXDatabaseManager& source);
+    // The same import on the manager's worker thread, so the main loop keeps
+    // turning while the writer queue works; the completion gets the answer
+    // on the main run loop. Lists keep reading the previous rows meanwhile.
+    void importDataFromDatabaseInBackground(const QXDatabaseManager& source,
+                                            std::function<void(bool imported)> completion);
 
     // Saves streamed items as rows of their dictionary form, in one
     // transaction on the writer queue; true when every item was committed.
@@ -60,6 +66,7 @@ class WritableDatabaseManager : public QXDatabaseManager {
 
   private:
     static bool createTablesOn(SQLDatabaseQueue& writer);
+    static bool importInto(SQLDatabaseQueue& writer, const std::string& sourcePath);
 
     std::shared_ptr<SQLDatabaseQueue> queue_;
 };

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Classes/Settings/ColorThemeSelectionViewController.h"
-#include "Classes/Settings/PreferenceKeys.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 #include "platform/Platform.h"
 #include "platform/ui/NavigationController.h"
 

@@ -59,6 +59,8 @@ class ContentView : public ScreenView {
             list_.reset();
     }
 
+    ListView* listView() override { return list_.get(); }
+
     ~ContentView() override {
         // The web view's and child screens' widgets belong to others.
         gtkwidgets::clearBox(GTK_BOX(root_));

@@ -1,10 +1,27 @@
 #include "platform/gtk/GtkListView.h"
 
+#include <algorithm>
+
 #include "platform/gtk/GtkThumbnails.h"
 #include "platform/gtk/GtkWidgets.h"
 
 namespace velmo::platform {
 namespace {
+
+constexpr const char* kLineWidgetsKey = "velmo-line";
+
+// The widgets of one recycled line: a story row, a banner slot or a
+// streaming control's spinner row, one of them visible.
+struct LineWidgets {
+    GtkWidget* row;
+    GtkWidget* picture;
+    GtkWidget* title;
+    GtkWidget* subtitle;
+    GtkWidget* banner;
+    GtkWidget* control;
+    GtkWidget* spinner;
+    GtkWidget* controlText;
+};
 
 GtkWidget* bannerSlot() {
     GtkWidget* slot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -20,24 +37,43 @@ GtkWidget* bannerSlot() {
     return slot;
 }
 
-// A row that is not one of the list's own: a turning spinner with a text,
-// shown while a streaming control's request is under way.
-GtkWidget* controlRow(const char* text) {
-    GtkWidget* line = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    gtk_widget_set_halign(line, GTK_ALIGN_CENTER);
-    gtk_widget_add_css_class(line, "velmo-streaming");
-    GtkWidget* spinner = gtk_spinner_new();
-    gtk_spinner_start(GTK_SPINNER(spinner));
-    gtk_box_append(GTK_BOX(line), spinner);
-    gtk_box_append(GTK_BOX(line), gtkwidgets::label(text, "dim-label"));
-    GtkWidget* row = gtk_list_box_row_new();
-    gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(row), line);
-    gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(row), FALSE);
-    return row;
+GtkWidget* makeLine(LineWidgets& widgets) {
+    GtkWidget* cell = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+
+    widgets.row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
+    gtk_widget_add_css_class(widgets.row, "velmo-row");
+    widgets.picture = gtk_picture_new();
+    gtk_widget_set_size_request(widgets.picture, 72, 54);
+    gtk_picture_set_content_fit(GTK_PICTURE(widgets.picture), GTK_CONTENT_FIT_COVER);
+    gtk_box_append(GTK_BOX(widgets.row), widgets.picture);
+    GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+    gtk_widget_set_hexpand(texts, TRUE);
+    widgets.title = gtkwidgets::label("", "velmo-row-title");
+    widgets.subtitle = gtkwidgets::label("", "dim-label");
+    gtk_box_append(GTK_BOX(texts), widgets.title);
+    gtk_box_append(GTK_BOX(texts), widgets.subtitle);
+    gtk_box_append(GTK_BOX(widgets.row), texts);
+    gtk_box_append(GTK_BOX(cell), widgets.row);
+
+    widgets.banner = bannerSlot();
+    gtk_box_append(GTK_BOX(cell), widgets.banner);
+
+    widgets.control = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    gtk_widget_set_halign(widgets.control, GTK_ALIGN_CENTER);
+    gtk_widget_add_css_class(widgets.control, "velmo-streaming");
+    widgets.spinner = gtk_spinner_new();
+    widgets.controlText = gtkwidgets::label("", "dim-label");
+    gtk_box_append(GTK_BOX(widgets.control), widgets.spinner);
+    gtk_box_append(GTK_BOX(widgets.control), widgets.controlText);
+    gtk_box_append(GTK_BOX(cell), widgets.control);
+    return cell;
 }
 
-// Where a control row sits in the positions of the list rows.
-constexpr std::pair<int, int> kControlPosition{-1, -1};
+LineWidgets* widgetsOf(GtkListItem* item) {
+    GtkWidget* cell = gtk_list_item_get_child(item);
+    return cell ? static_cast<LineWidgets*>(g_object_get_data(G_OBJECT(cell), kLineWidgetsKey))
+                : nullptr;
+}
 
 }  // namespace
 
@@ -48,82 +84,133 @@ ListView::ListView(std::weak_ptr<ui::ViewController> screen, Thumbnails& thumbna
                                    GTK_POLICY_AUTOMATIC);
     gtk_widget_set_vexpand(scroller_, TRUE);
     gtk_widget_set_hexpand(scroller_, TRUE);
-    box_ = gtk_list_box_new();
-    gtk_list_box_set_selection_mode(GTK_LIST_BOX(box_), GTK_SELECTION_NONE);
-    gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(box_), TRUE);
-    gtk_widget_add_css_class(box_, "velmo-list");
-    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller_), box_);
-    g_signal_connect(box_, "row-activated", G_CALLBACK(&ListView::rowActivated), this);
+
+    model_ = gtk_string_list_new(nullptr);
+    factory_ = gtk_signal_list_item_factory_new();
+    g_signal_connect(factory_, "setup", G_CALLBACK(&ListView::setupLine), this);
+    g_signal_connect(factory_, "bind", G_CALLBACK(&ListView::bindLine), this);
+    g_signal_connect(factory_, "unbind", G_CALLBACK(&ListView::unbindLine), this);
+    // The list view takes a selection model (which takes a reference on
+    // the model) and a reference on the factory; ours stay ours.
+    GtkSelectionModel* selection =
+        GTK_SELECTION_MODEL(gtk_no_selection_new(G_LIST_MODEL(g_object_ref(model_))));
+    GtkWidget* list = gtk_list_view_new(selection, GTK_LIST_ITEM_FACTORY(g_object_ref(factory_)));
+    gtk_list_view_set_single_click_activate(GTK_LIST_VIEW(list), TRUE);
+    gtk_widget_add_css_class(list, "velmo-list");
+    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller_), list);
+    g_signal_connect(list, "activate", G_CALLBACK(&ListView::lineActivated), this);
     g_signal_connect(scroller_, "edge-reached", G_CALLBACK(&ListView::edgeReached), this);
     g_signal_connect(scroller_, "edge-overshot", G_CALLBACK(&ListView::edgeOvershot), this);
 }
 
 ListView::~ListView() {
-    g_signal_handlers_disconnect_by_data(box_, this);
+    g_signal_handlers_disconnect_by_data(factory_, this);
+    if (GtkWidget* list = gtk_scrolled_window_get_child(GTK_SCROLLED_WINDOW(scroller_)))
+        g_signal_handlers_disconnect_by_data(list, this);
     g_signal_handlers_disconnect_by_data(scroller_, this);
     gtkwidgets::detach(scroller_);
     g_object_unref(scroller_);
+    g_object_unref(factory_);
+    g_object_unref(model_);
 }
 
 void ListView::reload(ui::ListContent& list) {
-    while (GtkWidget* row = gtk_widget_get_first_child(box_))
-        gtk_list_box_remove(GTK_LIST_BOX(box_), row);
-    positions_.clear();
-    if (list.pullToRefreshControl().animating) {
-        gtk_list_box_append(GTK_LIST_BOX(box_), controlRow("Refreshing\u2026"));
-        positions_.push_back(kControlPosition);
-    }
+    std::vector<Line> lines;
+    auto controlLine = [&lines](const char* text) {
+        Line line;
+        line.controlText = text;
+        lines.push_back(std::move(line));
+    };
+    if (list.pullToRefreshControl().animating)
+        controlLine("Refreshing\u2026");
     for (int section = 0; section < list.numberOfSections(); ++section) {
         for (int index = 0; index < list.numberOfRows(section); ++index) {
-            ui::RowInfo info = list.rowInfo(section, index);
-            GtkWidget* row = gtk_list_box_row_new();
-            if (info.isAd) {
-                gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(row), bannerSlot());
-                gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(row), FALSE);
-            } else {
-                GtkWidget* line = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
-                gtk_widget_add_css_class(line, "velmo-row");
-                if (!info.thumbnailURL.empty()) {
-                    GtkWidget* picture = gtk_picture_new();
-                    gtk_widget_set_size_request(picture, 72, 54);
-                    gtk_picture_set_content_fit(GTK_PICTURE(picture), GTK_CONTENT_FIT_COVER);
-                    gtk_box_append(GTK_BOX(line), picture);
-                    thumbnails_.show(info.thumbnailURL, GTK_PICTURE(picture));
-                }
-                GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
-                gtk_widget_set_hexpand(texts, TRUE);
-                gtk_box_append(GTK_BOX(texts),
-                               gtkwidgets::label(info.title.c_str(), "velmo-row-title"));
-                if (!info.subtitle.empty())
-                    gtk_box_append(GTK_BOX(texts),
-                                   gtkwidgets::label(info.subtitle.c_str(), "dim-label"));
-                gtk_box_append(GTK_BOX(line), texts);
-                gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(row), line);
-            }
-            gtk_list_box_append(GTK_LIST_BOX(box_), row);
-            positions_.emplace_back(section, index);
+            Line line;
+            line.section = section;
+            line.row = index;
+            line.info = list.rowInfo(section, index);
+            lines.push_back(std::move(line));
         }
     }
     const auto more = list.infiniteScrollingControl();
-    if (more.visible && more.animating) {
-        gtk_list_box_append(GTK_LIST_BOX(box_), controlRow("Loading\u2026"));
-        positions_.push_back(kControlPosition);
+    if (more.visible && more.animating)
+        controlLine("Loading\u2026");
+
+    // The whole list is replaced (every line is bound again), where the
+    // reader had scrolled to.
+    GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller_));
+    double scrolled = gtk_adjustment_get_value(adjustment);
+    lines_ = std::move(lines);
+    std::vector<const char*> items(lines_.size(), "");
+    items.push_back(nullptr);
+    gtk_string_list_splice(model_, 0, g_list_model_get_n_items(G_LIST_MODEL(model_)), items.data());
+    gtk_adjustment_set_value(adjustment, scrolled);
+}
+
+void ListView::scrollTo(double fraction) {
+    GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller_));
+    double range = gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment);
+    gtk_adjustment_set_value(adjustment, gtk_adjustment_get_lower(adjustment) +
+                                             std::clamp(fraction, 0.0, 1.0) * std::max(range, 0.0));
+}
+
+void ListView::setupLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer) {
+    auto* widgets = new LineWidgets;
+    GtkWidget* cell = makeLine(*widgets);
+    g_object_set_data_full(G_OBJECT(cell), kLineWidgetsKey, widgets,
+                           [](gpointer data) { delete static_cast<LineWidgets*>(data); });
+    gtk_list_item_set_child(item, cell);
+}
+
+void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer self) {
+    auto* view = static_cast<ListView*>(self);
+    LineWidgets* widgets = widgetsOf(item);
+    guint position = gtk_list_item_get_position(item);
+    if (!widgets || position >= view->lines_.size())
+        return;
+    const Line& line = view->lines_[position];
+    bool control = line.section < 0;
+    bool ad = !control && line.info.isAd;
+    gtk_widget_set_visible(widgets->control, control);
+    gtk_widget_set_visible(widgets->banner, ad);
+    gtk_widget_set_visible(widgets->row, !control && !ad);
+    gtk_list_item_set_activatable(item, !control && !ad);
+    if (control) {
+        gtk_label_set_text(GTK_LABEL(widgets->controlText), line.controlText.c_str());
+        gtk_spinner_start(GTK_SPINNER(widgets->spinner));
+        return;
+    }
+    if (ad)
+        return;
+    gtk_label_set_text(GTK_LABEL(widgets->title), line.info.title.c_str());
+    gtk_label_set_text(GTK_LABEL(widgets->subtitle), line.info.subtitle.c_str());
+    gtk_widget_set_visible(widgets->subtitle, !line.info.subtitle.empty());
+    bool thumbnail = !line.info.thumbnailURL.empty();
+    gtk_widget_set_visible(widgets->picture, thumbnail);
+    if (thumbnail)
+        view->thumbnails_.show(line.info.thumbnailURL, GTK_PICTURE(widgets->picture));
+}
+
+void ListView::unbindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer) {
+    if (LineWidgets* widgets = widgetsOf(item)) {
+        // A thumbnail still on its way is no longer wanted here.
+        Thumbnails::forget(GTK_PICTURE(widgets->picture));
+        gtk_spinner_stop(GTK_SPINNER(widgets->spinner));
     }
 }
 
-void ListView::rowActivated(GtkListBox*, GtkListBoxRow* row, gpointer self) {
+void ListView::lineActivated(GtkListView*, guint position, gpointer self) {
     auto* view = static_cast<ListView*>(self);
-    int index = gtk_list_box_row_get_index(row);
-    if (index < 0 || static_cast<std::size_t>(index) >= view->positions_.size())
+    if (position >= view->lines_.size())
         return;
-    auto [section, position] = view->positions_[static_cast<std::size_t>(index)];
-    // The list may have changed since the rows were built: check again.
+    const Line& line = view->lines_[position];
+    // The list may have changed since the lines were taken: check again.
     auto screen = view->screen_.lock();
     auto* list = screen ? screen->listContent() : nullptr;
-    if (!list || section < 0 || section >= list->numberOfSections() ||
-        position >= list->numberOfRows(section))
+    if (!list || line.section < 0 || line.section >= list->numberOfSections() ||
+        line.row >= list->numberOfRows(line.section))
         return;
-    list->didSelectRow(section, position);
+    list->didSelectRow(line.section, line.row);
 }
 
 void ListView::edgeReached(GtkScrolledWindow*, GtkPositionType position, gpointer self) {

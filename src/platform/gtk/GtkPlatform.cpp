@@ -52,9 +52,10 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
 
 GtkPlatform::~GtkPlatform() {
     // Shut down while still installed, as the headless platform does.
+    clearContext();
     window_.setRootViewController(nullptr);
     loop_->discardPending();
-    http_.reset();  // joins the request threads
+    http_.reset();  // stops the transfer thread
     loop_->discardPending();
     host_->shutdown();
     g_clear_object(&settings_);

@@ -3,24 +3,9 @@
 #include <glib.h>
 
 #include <cmath>
-#include <exception>
-
-#include "platform/Log.h"
 
 namespace velmo::platform {
 namespace {
-
-// A task must not throw through GLib's C frames; a throw is logged and the
-// loop goes on.
-void runGuarded(const Task& task) {
-    try {
-        task();
-    } catch (const std::exception& error) {
-        log(std::string("run loop: a task threw: ") + error.what());
-    } catch (...) {
-        log("run loop: a task threw");
-    }
-}
 
 class GtkTimer : public Timer {
   public:
@@ -55,7 +40,7 @@ class GtkTimer : public Timer {
         }
         // The copy and `self` keep the task whole while it cancels its own timer.
         Task task = self->task_;
-        runGuarded(task);
+        runLoopTask(task);
         // Removing a source that cancel() already removed is harmless.
         return self->valid_ ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
     }
@@ -99,7 +84,7 @@ void GtkRunLoop::runPosted() {
         drainSource_ = 0;
     }
     for (auto& task : batch)
-        runGuarded(task);
+        runLoopTask(task);
 }
 
 void GtkRunLoop::discardPending() {

@@ -4,6 +4,9 @@
 // built it. Posts from any thread run in order on a later turn; timers are
 // GLib timeouts on the real clock. Background work is counted, so the
 // automation can wait for outstanding I/O before it calls the loop idle.
+// VELMO_STALL_REPORT=1 prints the loop's longest stalls at the end
+// (GtkStallReport.h).
+// A task that throws stops the process (see RunLoop.h).
 
 #include <atomic>
 #include <deque>
@@ -12,6 +15,7 @@
 #include <thread>
 
 #include "platform/RunLoop.h"
+#include "platform/gtk/GtkStallReport.h"
 
 namespace velmo::platform {
 
@@ -45,6 +49,7 @@ class GtkRunLoop : public RunLoop {
     unsigned drainSource_ = 0;
     std::atomic<int> background_{0};
     std::thread::id mainThread_;
+    std::unique_ptr<GtkStallReport> stallReport_ = GtkStallReport::fromEnvironment();
 };
 
 }  // namespace velmo::platform

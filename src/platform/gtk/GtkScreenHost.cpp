@@ -122,6 +122,25 @@ ScreenView& GtkScreenHost::viewFor(const std::shared_ptr<ui::ViewController>& sc
     return *entry.view;
 }
 
+ListView* GtkScreenHost::frontListView() {
+    // The front screen, else the first of its children whose view shows a
+    // list (as the record finds the front list).
+    auto front = record_.frontScreen();
+    if (!front)
+        return nullptr;
+    std::vector<std::shared_ptr<ui::ViewController>> candidates{front};
+    for (const auto& child : front->childScreens())
+        candidates.push_back(child);
+    for (const auto& screen : candidates) {
+        auto found = screen ? views_.find(screen.get()) : views_.end();
+        if (found != views_.end() && found->second.view && !found->second.screen.expired()) {
+            if (ListView* list = found->second.view->listView())
+                return list;
+        }
+    }
+    return nullptr;
+}
+
 bool GtkScreenHost::hasNewContent(const ui::ViewController& screen) const {
     return changed_.count(&screen) > 0;
 }

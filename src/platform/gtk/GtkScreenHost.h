@@ -1,8 +1,8 @@
 #pragma once
 
 // The desktop screen host: one GTK window showing the screen model. Every
-// change the model reports is recorded (the same inspectable record the
-// headless host keeps, which the automation reads) and the window is
+// change the model reports goes to a screen record (ui::ScreenRecord, as
+// the headless host keeps it; the automation reads it) and the window is
 // brought in line with the model on the next idle turn: the window's root
 // screen fills it, each presented screen lies over it (full screen, or as a
 // centred sheet on tablets), alerts are dialogs and action sheets menus.
@@ -19,7 +19,7 @@
 #include "platform/gtk/GtkAlertView.h"
 #include "platform/gtk/GtkScreenViews.h"
 #include "platform/gtk/GtkThumbnails.h"
-#include "platform/headless/HeadlessScreenHost.h"
+#include "platform/ui/ScreenRecord.h"
 
 namespace velmo::platform {
 
@@ -46,13 +46,16 @@ class GtkScreenHost : public ui::ScreenHost {
     void contentChanged(ui::ViewController& screen) override;
 
     // What the model did, for inspection (events, alerts, front screen).
-    HeadlessScreenHost& record() { return record_; }
+    ui::ScreenRecord& record() { return record_; }
     // The window; null until the model shows it.
     GtkWindow* window() const { return window_; }
     // Called when the reader closes the window.
     void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
     // Brings the window in line with the model now instead of on idle.
     void renderNow();
+    // The list of the front-most screen as shown (after renderNow()); null
+    // when the window shows none.
+    ListView* frontListView();
     // Takes the window down (the platform is going).
     void shutdown();
 
@@ -72,7 +75,7 @@ class GtkScreenHost : public ui::ScreenHost {
 
     ui::Window& model_;
     Platform& platform_;
-    HeadlessScreenHost record_;
+    ui::ScreenRecord record_;
     GtkWindow* window_ = nullptr;
     GtkWidget* overlay_ = nullptr;
     std::vector<GtkWidget*> sheets_;

@@ -1,6 +1,5 @@
 #include "platform/gtk/GtkScreenViews.h"
 
-#include "Classes/LoadingViewController.h"
 #include "platform/gtk/GtkWidgets.h"
 #include "platform/ui/NavigationController.h"
 
@@ -17,7 +16,7 @@ ScreenView::~ScreenView() {
 std::unique_ptr<ScreenView> makeScreenView(const std::shared_ptr<ui::ViewController>& screen) {
     if (std::dynamic_pointer_cast<ui::NavigationController>(screen))
         return makeNavigationView(screen);
-    if (std::dynamic_pointer_cast<LoadingViewController>(screen))
+    if (screen->loadingContent())
         return makeLoadingView(screen);
     return makeContentView(screen);
 }

@@ -14,6 +14,7 @@
 namespace velmo::platform {
 
 class GtkScreenHost;
+class ListView;
 
 class ScreenView {
   public:
@@ -28,6 +29,8 @@ class ScreenView {
 
     // Brings the widgets in line with the screen model.
     virtual void update(GtkScreenHost& host) = 0;
+    // The list it shows, if any.
+    virtual ListView* listView() { return nullptr; }
 
   protected:
     std::weak_ptr<ui::ViewController> screen_;

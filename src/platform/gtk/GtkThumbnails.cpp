@@ -1,11 +1,15 @@
 #include "platform/gtk/GtkThumbnails.h"
 
+#include <cstring>
+
 #include "platform/Platform.h"
 
 namespace velmo::platform {
 namespace {
 
 constexpr std::uint64_t kMaxThumbnailBytes = 8 * 1024 * 1024;
+// The address a picture was last asked to show.
+constexpr const char* kWantedKey = "velmo-thumbnail";
 
 GdkTexture* textureFromBytes(const std::string& body) {
     GBytes* bytes = g_bytes_new(body.data(), body.size());
@@ -14,12 +18,18 @@ GdkTexture* textureFromBytes(const std::string& body) {
     return texture;
 }
 
+bool wants(GObject* picture, const std::string& address) {
+    const auto* wanted = static_cast<const char*>(g_object_get_data(picture, kWantedKey));
+    return wanted && address == wanted;
+}
+
 // Shows the texture (if any) in the picture still alive behind the
-// reference, and lets the reference go.
-void deliver(GWeakRef* ref, GdkTexture* texture) {
+// reference and still wanting it, and lets the reference go.
+void deliver(GWeakRef* ref, const std::string& address, GdkTexture* texture) {
     GObject* picture = texture ? static_cast<GObject*>(g_weak_ref_get(ref)) : nullptr;
     if (picture) {
-        gtk_picture_set_paintable(GTK_PICTURE(picture), GDK_PAINTABLE(texture));
+        if (wants(picture, address))
+            gtk_picture_set_paintable(GTK_PICTURE(picture), GDK_PAINTABLE(texture));
         g_object_unref(picture);
     }
     g_weak_ref_clear(ref);
@@ -38,43 +48,88 @@ Thumbnails::~Thumbnails() {
     }
     for (auto& [address, refs] : waiting_) {
         for (GWeakRef* ref : refs)
-            deliver(ref, nullptr);
+            deliver(ref, address, nullptr);
     }
 }
 
+void Thumbnails::forget(GtkPicture* picture) {
+    g_object_set_data(G_OBJECT(picture), kWantedKey, nullptr);
+    gtk_picture_set_paintable(picture, nullptr);
+}
+
 void Thumbnails::show(const std::string& address, GtkPicture* picture) {
+    g_object_set_data_full(G_OBJECT(picture), kWantedKey, g_strdup(address.c_str()), g_free);
     if (auto found = textures_.find(address); found != textures_.end()) {
-        if (found->second)
-            gtk_picture_set_paintable(picture, GDK_PAINTABLE(found->second));
+        gtk_picture_set_paintable(picture, found->second ? GDK_PAINTABLE(found->second) : nullptr);
         return;
     }
+    // Until its own image is there the picture shows none (not the image of
+    // the row it showed before).
+    gtk_picture_set_paintable(picture, nullptr);
     auto* ref = new GWeakRef;
     g_weak_ref_init(ref, picture);
     auto& refs = waiting_[address];
     refs.push_back(ref);
     if (refs.size() > 1)
-        return;  // already on its way
-
+        return;  // already on its way or queued
     if (address.starts_with("http://") || address.starts_with("https://")) {
-        HttpRequest request;
-        request.url = address;
-        request.timeoutSeconds = 30;
-        request.maxBodyBytes = kMaxThumbnailBytes;
-        HttpCallbacks callbacks;
-        callbacks.onComplete = [this, alive = alive_, address](const HttpResult& result) {
-            if (!*alive)
-                return;
-            GdkTexture* texture = nullptr;
-            if (result.ok() && result.response->status == 200)
-                texture = textureFromBytes(result.response->body);
-            arrived(address, texture);
-        };
-        Platform::current().http().start(std::move(request), std::move(callbacks));
+        queue_.push_back(address);
+        fetchWaiting();
         return;
     }
     std::string path = address.starts_with("file://") ? address.substr(7) : address;
     arrived(address,
             path.starts_with("/") ? gdk_texture_new_from_filename(path.c_str(), nullptr) : nullptr);
+}
+
+bool Thumbnails::stillWanted(const std::string& address) {
+    auto found = waiting_.find(address);
+    if (found == waiting_.end())
+        return false;
+    for (GWeakRef* ref : found->second) {
+        auto* picture = static_cast<GObject*>(g_weak_ref_get(ref));
+        bool wanted = picture && wants(picture, address);
+        if (picture)
+            g_object_unref(picture);
+        if (wanted)
+            return true;
+    }
+    return false;
+}
+
+void Thumbnails::fetchWaiting() {
+    while (fetching_ < kMaxFetches && !queue_.empty()) {
+        std::string address = std::move(queue_.front());
+        queue_.pop_front();
+        if (stillWanted(address)) {
+            fetch(address);
+            continue;
+        }
+        // Nobody looks for it now; a later show() asks again.
+        for (GWeakRef* ref : waiting_[address])
+            deliver(ref, address, nullptr);
+        waiting_.erase(address);
+    }
+}
+
+void Thumbnails::fetch(const std::string& address) {
+    HttpRequest request;
+    request.url = address;
+    request.timeoutSeconds = 30;
+    request.maxBodyBytes = kMaxThumbnailBytes;
+    HttpCallbacks callbacks;
+    callbacks.onComplete = [this, alive = alive_, address](const HttpResult& result) {
+        if (!*alive)
+            return;
+        --fetching_;
+        GdkTexture* texture = nullptr;
+        if (result.ok() && result.response->status == 200)
+            texture = textureFromBytes(result.response->body);
+        arrived(address, texture);
+        fetchWaiting();
+    };
+    ++fetching_;
+    Platform::current().http().start(std::move(request), std::move(callbacks));
 }
 
 void Thumbnails::arrived(const std::string& address, GdkTexture* texture) {
@@ -83,7 +138,7 @@ void Thumbnails::arrived(const std::string& address, GdkTexture* texture) {
     auto refs = std::move(waiting_[address]);
     waiting_.erase(address);
     for (GWeakRef* ref : refs)
-        deliver(ref, texture);
+        deliver(ref, address, texture);
 }
 
 }  // namespace velmo::platform

@@ -386,7 +386,7 @@ void GtkWebView::saveSnapshot(const std::string& path,
         std::string path;
         std::function<void(std::string)> completion;
     };
-    auto* pending = new Pending{path, std::move(completion)};
+    auto* request = new Pending{path, std::move(completion)};
     webkit_web_view_get_snapshot(
         view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -406,7 +406,7 @@ void GtkWebView::saveSnapshot(const std::string& path,
                 g_error_free(error);
             pending->completion(failure);
         },
-        pending);
+        request);
 }
 
 }  // namespace velmo::platform

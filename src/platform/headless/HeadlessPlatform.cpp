@@ -33,12 +33,14 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+    // The application's objects go first, while every part is there.
+    clearContext();
     // Shut down while still installed: what the requests, timers, queued
     // tasks and screens hold may reach for the platform as it goes. The base
     // class uninstalls the platform before its parts are destroyed.
     window_.setRootViewController(nullptr);
     loop_->discardPending();
-    http_.reset();  // joins the request threads
+    http_.reset();  // stops the transfer thread
     loop_->discardPending();
 }
 

@@ -132,9 +132,10 @@ std::optional<HeadlessRunLoop::Entry> HeadlessRunLoop::takeDue(bool wait) {
         if (!changed_.wait_for(lock, limit, [&] { return dueNow() || backgroundWork_ == 0; })) {
             int outstanding = backgroundWork_;
             lock.unlock();
-            log("headless run loop: " + std::to_string(outstanding) +
-                " background work still running after " + std::to_string(waitLimit_) +
-                " s; not waiting any longer");
+            log(LogLevel::Warning, "run loop",
+                "headless run loop: " + std::to_string(outstanding) +
+                    " background work still running after " + std::to_string(waitLimit_) +
+                    " s; not waiting any longer");
             return std::nullopt;
         }
     }
@@ -142,7 +143,7 @@ std::optional<HeadlessRunLoop::Entry> HeadlessRunLoop::takeDue(bool wait) {
 
 bool HeadlessRunLoop::runEntry(Entry entry) {
     if (!entry.timer) {
-        entry.task();
+        runLoopTask(entry.task);
         return true;
     }
     auto& timer = *entry.timer;
@@ -151,7 +152,7 @@ bool HeadlessRunLoop::runEntry(Entry entry) {
     Task task = std::move(timer.task);
     if (!timer.repeats)
         timer.valid = false;
-    task();
+    runLoopTask(task);
     if (timer.repeats && timer.valid) {
         timer.task = std::move(task);
         std::lock_guard lock(mutex_);

@@ -8,6 +8,12 @@
 // first. Posts are due "now", so posts run in FIFO order and a timer due now
 // runs in the order it was scheduled relative to them.
 //
+// The main thread is the one that made the loop and, from then on, the one
+// that last ran it (runOnce, runUntilIdle, advance, runUntil): a test thread
+// that built the platform is the main thread.
+//
+// A task that throws stops the process (see RunLoop.h).
+//
 // Background work (operation queues, HTTP requests) registers with
 // beginBackgroundWork()/endBackgroundWork(); runUntilIdle() and advance()
 // block on a condition variable until that work has posted its results and

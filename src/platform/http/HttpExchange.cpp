@@ -16,8 +16,6 @@
 namespace velmo::platform::http {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // How often a transfer waiting on the network looks at its cancellation flag.
 constexpr int kPollMilliseconds = 50;
 
@@ -194,9 +192,12 @@ long timeoutMilliseconds(std::chrono::duration<double> remaining) {
     return static_cast<long>(std::clamp(ms, 1.0, 24.0 * 3600 * 1000));
 }
 
-class Exchange {
+}  // namespace
+
+// The exchange's state from hop to hop, and libcurl's callbacks into it.
+class Exchange::Hops {
   public:
-    Exchange(const HttpRequest& request, const ExchangeHooks& hooks)
+    Hops(const HttpRequest& request, const ExchangeHooks& hooks)
         : request_(request),
           hooks_(hooks),
           url_(request.url),
@@ -204,56 +205,53 @@ class Exchange {
           body_(request.body),
           headers_(request.headers) {}
 
-    ~Exchange() { discardFile(); }
+    ~Hops() { discardFile(); }
 
-    Exchange(const Exchange&) = delete;
-    Exchange& operator=(const Exchange&) = delete;
+    Hops(const Hops&) = delete;
+    Hops& operator=(const Hops&) = delete;
 
-    HttpResult run() {
+    std::optional<HttpResult> begin() {
         if (auto error = validateRequest()) {
             return failure(*error);
         }
-        EasyHandle easy(curl_easy_init());
-        MultiHandle multi(curl_multi_init());
-        if (!easy || !multi) {
+        easy_.reset(curl_easy_init());
+        if (!easy_) {
             return failure(HttpError::Unknown);
         }
         const double limit = request_.timeoutSeconds;
-        const bool timed = std::isfinite(limit) && limit > 0;
-        // Capped at about four months, so the clock arithmetic cannot overflow.
-        const auto deadline =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(timed ? std::min(limit, 1e7) : 0.0));
-        for (;;) {
-            std::optional<long> hopTimeout;
-            if (timed) {
-                const std::chrono::duration<double> remaining = deadline - Clock::now();
-                if (remaining.count() <= 0) {
-                    return failure(HttpError::TimedOut);
-                }
-                hopTimeout = timeoutMilliseconds(remaining);
-            }
-            answer_ = Answer{};
-            const CURLcode result = transfer(easy.get(), multi.get(), hopTimeout);
-            if (isCancelled()) {
-                return failure(HttpError::Cancelled);
-            }
-            if (answer_.failure) {
-                return failure(*answer_.failure);
-            }
-            if (answer_.redirectTo) {
-                follow(*answer_.redirectTo);
-                continue;
-            }
-            if (result != CURLE_OK) {
-                return curlFailure(result);
-            }
-            if (!answer_.final) {
-                return failure(HttpError::BadServerResponse);
-            }
-            return finish();
+        if (std::isfinite(limit) && limit > 0) {
+            // Capped at about four months, so the clock arithmetic cannot overflow.
+            deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(std::min(limit, 1e7)));
         }
+        return startHop();
     }
+
+    CURL* handle() const { return easy_.get(); }
+
+    std::optional<Clock::time_point> deadline() const { return deadline_; }
+
+    std::optional<HttpResult> hopDone(CURLcode result) {
+        if (isCancelled()) {
+            return failure(HttpError::Cancelled);
+        }
+        if (answer_.failure) {
+            return failure(*answer_.failure);
+        }
+        if (answer_.redirectTo) {
+            follow(*answer_.redirectTo);
+            return startHop();
+        }
+        if (result != CURLE_OK) {
+            return curlFailure(result);
+        }
+        if (!answer_.final) {
+            return failure(HttpError::BadServerResponse);
+        }
+        return finish();
+    }
+
+    HttpResult abandon(int code) { return failure(code); }
 
   private:
     // What one transfer of the exchange produced.
@@ -334,12 +332,12 @@ class Exchange {
         curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
         curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::headerCallback);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Hops::headerCallback);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::writeCallback);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Hops::writeCallback);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Exchange::transferInfoCallback);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Hops::transferInfoCallback);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         if (timeout) {
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, *timeout);
@@ -373,46 +371,25 @@ class Exchange {
         }
     }
 
-    CURLcode transfer(CURL* easy, CURLM* multi, std::optional<long> timeout) {
-        const HeaderList headerList = buildHeaderList();
-        configure(easy, headerList.get(), timeout);
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-            return CURLE_FAILED_INIT;
+    // Configures the easy handle for the next hop, within what is left of the time.
+    std::optional<HttpResult> startHop() {
+        std::optional<long> hopTimeout;
+        if (deadline_) {
+            const std::chrono::duration<double> remaining = *deadline_ - Clock::now();
+            if (remaining.count() <= 0) {
+                return failure(HttpError::TimedOut);
+            }
+            hopTimeout = timeoutMilliseconds(remaining);
         }
-        // The multi interface lets the wait for the network be cut short for a
-        // cancellation, which the easy interface would notice only once a second.
-        CURLcode result = CURLE_OK;
-        for (;;) {
-            int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
-                result = CURLE_FAILED_INIT;
-                break;
-            }
-            if (running == 0) {
-                int queued = 0;
-                while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                    if (message->msg == CURLMSG_DONE) {
-                        result = message->data.result;
-                    }
-                }
-                break;
-            }
-            if (isCancelled()) {
-                result = CURLE_ABORTED_BY_CALLBACK;
-                break;
-            }
-            if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
-                result = CURLE_FAILED_INIT;
-                break;
-            }
-        }
-        curl_multi_remove_handle(multi, easy);
-        return result;
+        answer_ = Answer{};
+        headerList_ = buildHeaderList();
+        configure(easy_.get(), headerList_.get(), hopTimeout);
+        return std::nullopt;
     }
 
     // Callbacks from libcurl: nothing may be thrown through its C frames.
     static size_t headerCallback(char* data, size_t size, size_t count, void* self) {
-        auto* exchange = static_cast<Exchange*>(self);
+        auto* exchange = static_cast<Hops*>(self);
         try {
             return exchange->onHeaderLine(std::string_view(data, size * count)) ? size * count : 0;
         } catch (...) {
@@ -421,7 +398,7 @@ class Exchange {
     }
 
     static size_t writeCallback(char* data, size_t size, size_t count, void* self) {
-        auto* exchange = static_cast<Exchange*>(self);
+        auto* exchange = static_cast<Hops*>(self);
         try {
             return exchange->onBodyChunk(std::string_view(data, size * count)) ? size * count : 0;
         } catch (...) {
@@ -431,7 +408,7 @@ class Exchange {
 
     static int transferInfoCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         try {
-            return static_cast<Exchange*>(self)->isCancelled() ? 1 : 0;
+            return static_cast<Hops*>(self)->isCancelled() ? 1 : 0;
         } catch (...) {
             return 1;
         }
@@ -616,6 +593,9 @@ class Exchange {
 
     const HttpRequest& request_;
     const ExchangeHooks& hooks_;
+    EasyHandle easy_;
+    HeaderList headerList_;  // sent with the hop under way
+    std::optional<Clock::time_point> deadline_;
     // The hop under way: redirects change these.
     std::string url_;
     std::string method_;
@@ -629,7 +609,71 @@ class Exchange {
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 
+namespace {
+
+// Runs one hop on a multi handle of its own. The multi interface lets the
+// wait for the network be cut short for a cancellation, which the easy
+// interface would notice only once a second.
+CURLcode runHop(CURLM* multi, CURL* easy, const ExchangeHooks& hooks) {
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE) {
+                    result = message->data.result;
+                }
+            }
+            break;
+        }
+        if (hooks.isCancelled && hooks.isCancelled()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, easy);
+    return result;
+}
+
 }  // namespace
+
+Exchange::Exchange(const HttpRequest& request, const ExchangeHooks& hooks)
+    : hops_(std::make_unique<Hops>(request, hooks)) {}
+
+Exchange::~Exchange() = default;
+
+std::optional<HttpResult> Exchange::begin() {
+    ensureCurlInitialised();
+    return hops_->begin();
+}
+
+CURL* Exchange::handle() const {
+    return hops_->handle();
+}
+
+std::optional<HttpResult> Exchange::hopDone(CURLcode code) {
+    return hops_->hopDone(code);
+}
+
+HttpResult Exchange::abandon(int code) {
+    return hops_->abandon(code);
+}
+
+std::optional<Exchange::Clock::time_point> Exchange::deadline() const {
+    return hops_->deadline();
+}
 
 void ensureCurlInitialised() {
     static std::once_flag once;
@@ -641,8 +685,19 @@ HttpError makeError(int code) {
 }
 
 HttpResult runExchange(const HttpRequest& request, const ExchangeHooks& hooks) {
-    ensureCurlInitialised();
-    return Exchange(request, hooks).run();
+    Exchange exchange(request, hooks);
+    if (auto early = exchange.begin()) {
+        return std::move(*early);
+    }
+    MultiHandle multi(curl_multi_init());
+    if (!multi) {
+        return exchange.abandon(HttpError::Unknown);
+    }
+    for (;;) {
+        if (auto result = exchange.hopDone(runHop(multi.get(), exchange.handle(), hooks))) {
+            return std::move(*result);
+        }
+    }
 }
 
 }  // namespace velmo::platform::http

@@ -6,11 +6,12 @@
 
 namespace velmo::ui {
 
-Alert::Alert(std::string title, std::string message, std::vector<std::string> buttons, Style style)
-    : title(std::move(title)),
-      message(std::move(message)),
-      buttons(std::move(buttons)),
-      style(style) {}
+Alert::Alert(std::string alertTitle, std::string alertMessage, std::vector<std::string> buttonTitles,
+             Style alertStyle)
+    : title(std::move(alertTitle)),
+      message(std::move(alertMessage)),
+      buttons(std::move(buttonTitles)),
+      style(alertStyle) {}
 
 void Alert::show() {
     if (visible_)

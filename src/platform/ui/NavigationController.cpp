@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/ui/ScreenModelSupport.h"
 
 namespace velmo::ui {
@@ -46,6 +47,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::childScreens(
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> screen,
                                               bool animated) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!screen)
         return;
     if (std::find(stack_.begin(), stack_.end(), screen) != stack_.end() ||
@@ -70,6 +72,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> sc
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (stack_.size() <= 1)
         return nullptr;
     auto popped = stack_.back();
@@ -95,6 +98,7 @@ void NavigationController::popToRootViewController(bool animated) {
 
 void NavigationController::popToViewController(const std::shared_ptr<ViewController>& screen,
                                                bool animated) {
+    VELMO_ASSERT_MAIN_THREAD();
     auto found = std::find(stack_.begin(), stack_.end(), screen);
     if (found == stack_.end() || found + 1 == stack_.end())
         return;
@@ -117,6 +121,7 @@ void NavigationController::popToViewController(const std::shared_ptr<ViewControl
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> screens,
                                               bool animated) {
+    VELMO_ASSERT_MAIN_THREAD();
     std::vector<std::shared_ptr<ViewController>> stack;
     for (auto& screen : screens) {
         if (screen && std::find(stack.begin(), stack.end(), screen) == stack.end()) {

@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenModelSupport.h"
 
@@ -36,6 +37,7 @@ ViewController::ViewController() = default;
 ViewController::~ViewController() = default;
 
 void ViewController::loadViewIfNeeded() {
+    VELMO_ASSERT_MAIN_THREAD();
     if (loaded_)
         return;
     loaded_ = true;
@@ -47,32 +49,38 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
 }
 
 void ViewController::beginAppearance(bool animated) {
+    VELMO_ASSERT_MAIN_THREAD();
     loadViewIfNeeded();
     visible_ = true;
     viewWillAppear(animated);
 }
 
 void ViewController::endAppearance(bool animated) {
+    VELMO_ASSERT_MAIN_THREAD();
     visible_ = true;
     viewDidAppear(animated);
 }
 
 void ViewController::beginDisappearance(bool animated) {
+    VELMO_ASSERT_MAIN_THREAD();
     visible_ = false;
     viewWillDisappear(animated);
 }
 
 void ViewController::endDisappearance(bool animated) {
+    VELMO_ASSERT_MAIN_THREAD();
     visible_ = false;
     viewDidDisappear(animated);
 }
 
 void ViewController::setNeedsDisplay() {
+    VELMO_ASSERT_MAIN_THREAD();
     detail::tellHost([&](ScreenHost& host) { host.contentChanged(*this); });
 }
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> screen, bool animated,
                                            std::function<void()> completion) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!screen || screen.get() == this)
         return;
     if (presented_) {
@@ -107,6 +115,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> scree
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (!presented_) {
         if (auto presenter = presenting_.lock()) {
             presenter->dismissViewController(animated, std::move(completion));

@@ -20,12 +20,13 @@ namespace velmo::ui {
 
 class NavigationController;
 class ListContent;
+class LoadingContent;
 
 enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, PartialCurl };
 enum class ModalPresentationStyle { FullScreen, PageSheet, FormSheet, Popover };
 
 class ViewController : public std::enable_shared_from_this<ViewController> {
-public:
+  public:
     ViewController();
     virtual ~ViewController();
     ViewController(const ViewController&) = delete;
@@ -56,9 +57,7 @@ public:
     // The navigation controller whose stack holds this screen, if any.
     std::shared_ptr<NavigationController> navigationController() const;
     std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
-    std::shared_ptr<ViewController> presentingViewController() const {
-        return presenting_.lock();
-    }
+    std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
 
     // Presents a screen modally over this one; completion runs once it is up
     // (on a later turn of the run loop).
@@ -68,9 +67,10 @@ public:
     // screen, itself); completion runs once it is gone.
     void dismissViewController(bool animated, std::function<void()> completion = {});
 
-    // What the screen shows that a backend or a test can reach: its list and
-    // its front-most web view; none by default.
+    // What the screen shows that a backend or a test can reach: its list,
+    // its loading progress and its front-most web view; none by default.
     virtual ListContent* listContent() { return nullptr; }
+    virtual LoadingContent* loadingContent() { return nullptr; }
     virtual std::shared_ptr<platform::WebView> frontWebView() { return nullptr; }
     // Child screens shown inside this one (a container's visible children).
     virtual std::vector<std::shared_ptr<ViewController>> childScreens() const { return {}; }
@@ -84,7 +84,7 @@ public:
     void beginDisappearance(bool animated);
     void endDisappearance(bool animated);
 
-private:
+  private:
     friend class NavigationController;
     bool loaded_ = false;
     bool visible_ = false;

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <utility>
 
 #include "platform/Files.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
+#include "platform/OperationQueue.h"
 #include "platform/Platform.h"
-#include "qxkernel/Database/QXDownloadBody.h"
 #include "qxkernel/Utility/QXFormat.h"
-#include "qxkernel/Utility/QXLogger.h"
 
 namespace velmo {
 
@@ -24,51 +23,19 @@ constexpr std::string_view kTestQuery = "select name from sqlite_master where ty
 constexpr std::array<std::string_view, 4> kKnownTables = {"content_items", "content_item_details",
                                                           "schema_version", "blobs"};
 
-double currentTime() {
+}  // namespace
+
+double QXDatabaseManager::currentTime() {
     if (platform::Platform::isInstalled())
         return platform::mainLoop().now();
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string lastPathComponent(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file with SQLite's side files, which belong to it and must go with it.
-void removeDatabaseFile(const std::string& path) {
-    platform::files::remove(path);
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        platform::files::remove(path + suffix);
-}
-
-QXError downloadError(std::string message) {
+QXError QXDatabaseManager::downloadError(std::string message) {
     return QXDatabaseManagerError::errorWithMessage(std::move(message),
                                                     QXDatabaseManagerError::kDownloadFailed);
 }
-
-QXError fromHttpError(const platform::HttpError& error) {
-    return QXError{std::string(QXDatabaseManagerError::kHttpDomain), error.code, error.description,
-                   std::nullopt};
-}
-
-std::string userAgent() {
-    if (!platform::Platform::isInstalled())
-        return "Qenvo";
-    auto& bundle = platform::current().bundle();
-    std::string name = bundle.infoString("CFBundleName");
-    std::string version = bundle.infoString("CFBundleVersion");
-    if (name.empty() || version.empty())
-        return "Qenvo";
-    return velmo::format("%@ %@", name, version);
-}
-
-bool isHttpAddress(std::string_view url) {
-    return url.starts_with("http://") || url.starts_with("https://");
-}
-
-}  // namespace
 
 // ---- Creation ----
 
@@ -100,9 +67,13 @@ QXDatabaseManager::~QXDatabaseManager() {
         std::lock_guard lock(stateMutex_);
         task = std::move(task_);
         updateInProgress_ = false;
+        if (updateCancelled_)
+            *updateCancelled_ = true;
     }
     if (task)
         task->cancel();
+    // A step under way sees the flag and stops soon; queued ones are dropped.
+    worker_.reset();
     closeConnection();
 }
 
@@ -138,6 +109,15 @@ void QXDatabaseManager::closeConnection() {
     }
     if (connection)
         connection->close();
+}
+
+void QXDatabaseManager::runOnWorker(std::function<void()> work, std::function<void()> done) {
+    VELMO_ASSERT_MAIN_THREAD();
+    if (!worker_) {
+        worker_ = std::make_unique<platform::OperationQueue>(platform::mainLoop(),
+                                                             "database worker " + path_, 1);
+    }
+    worker_->addOperationWithBlock(std::move(work), std::move(done));
 }
 
 std::shared_ptr<SQLConnection> QXDatabaseManager::database() const {
@@ -352,6 +332,9 @@ std::shared_ptr<QXDatabaseManagerDelegate> QXDatabaseManager::resetLocked() {
     delegate_.reset();
     expectedDataLength_ = 0;
     responseAccepted_ = false;
+    if (updateCancelled_)
+        *updateCancelled_ = true;
+    updateCancelled_.reset();
     if (task_)
         task_->cancel();
     task_.reset();
@@ -369,286 +352,6 @@ void QXDatabaseManager::finishUpdate(std::uint64_t update, const std::optional<Q
     // Told after the reset, so the delegate may start the next update at once.
     if (delegate)
         delegate->databaseUpdateDidFinishWithError(error);
-}
-
-// ---- Starting and cancelling ----
-
-bool QXDatabaseManager::updateWithUrl(const std::string& url, bool force,
-                                      const std::shared_ptr<QXDatabaseManagerDelegate>& delegate,
-                                      QXError* error) {
-    {
-        std::lock_guard lock(stateMutex_);
-        if (updateInProgress_) {
-            if (error) {
-                *error = QXDatabaseManagerError::errorWithMessage(
-                    "Another update operation is already in progress",
-                    QXDatabaseManagerError::kUpdateInProgress);
-            }
-            return false;
-        }
-    }
-    if (!force && isDataFresh())
-        return false;
-    return startDownload(url, delegate, error);
-}
-
-bool QXDatabaseManager::startDownload(const std::string& url,
-                                      const std::shared_ptr<QXDatabaseManagerDelegate>& delegate,
-                                      QXError* error) {
-    std::uint64_t update = 0;
-    platform::HttpRequest request;
-    {
-        std::lock_guard lock(stateMutex_);
-        if (updateInProgress_) {
-            if (error) {
-                *error = QXDatabaseManagerError::errorWithMessage(
-                    "Another update operation is already in progress",
-                    QXDatabaseManagerError::kUpdateInProgress);
-            }
-            return false;
-        }
-        updateInProgress_ = true;
-        update = ++updateNumber_;
-        delegate_ = delegate;
-        expectedDataLength_ = -1;
-        responseAccepted_ = false;
-        request.maxBodyBytes = maxDownloadBytes_;
-    }
-    auto fail = [&] {
-        std::lock_guard lock(stateMutex_);
-        if (updateNumber_ == update)
-            resetLocked();
-        if (error) {
-            *error =
-                downloadError(velmo::format("Unable to initiate database download for %@", url));
-        }
-        return false;
-    };
-    if (!isHttpAddress(url) || !platform::Platform::isInstalled())
-        return fail();
-
-    request.url = url;
-    request.userAgent = userAgent();
-    request.ignoreCache = true;
-    // A large file on a slow line: the whole exchange may take a while.
-    request.timeoutSeconds = 600;
-
-    std::weak_ptr<QXDatabaseManager> weakSelf = weak_from_this();
-    if (weakSelf.expired())
-        return fail();
-    platform::HttpCallbacks callbacks;
-    callbacks.onResponse = [weakSelf, update](const platform::HttpResponse& head) {
-        if (auto self = weakSelf.lock())
-            self->handleResponse(update, head);
-    };
-    callbacks.onProgress = [weakSelf, update](std::uint64_t received, std::int64_t) {
-        if (auto self = weakSelf.lock())
-            self->handleProgress(update, received);
-    };
-    callbacks.onComplete = [weakSelf, update](const platform::HttpResult& result) {
-        if (auto self = weakSelf.lock())
-            self->handleCompletion(update, result);
-    };
-    auto task = platform::current().http().start(std::move(request), std::move(callbacks));
-    if (!task)
-        return fail();
-
-    std::lock_guard lock(stateMutex_);
-    if (updateNumber_ != update) {
-        // Cancelled while the request was being made.
-        task->cancel();
-        return true;
-    }
-    task_ = std::move(task);
-    return true;
-}
-
-std::optional<QXError> QXDatabaseManager::cancelUpdate() {
-    std::lock_guard lock(stateMutex_);
-    if (!updateInProgress_)
-        return std::nullopt;
-    resetLocked();
-    return QXDatabaseManagerError::errorWithMessage("Update operation was canceled",
-                                                    QXDatabaseManagerError::kUpdateCanceled);
-}
-
-// ---- Download callbacks (main run loop) ----
-
-void QXDatabaseManager::handleResponse(std::uint64_t update, const platform::HttpResponse& head) {
-    std::shared_ptr<QXDatabaseManagerDelegate> delegate;
-    {
-        std::lock_guard lock(stateMutex_);
-        if (!updateInProgress_ || updateNumber_ != update)
-            return;
-        if (head.status == 200) {
-            responseAccepted_ = true;
-            expectedDataLength_ = -1;
-            if (auto length = head.header("Content-Length")) {
-                std::int64_t value = -1;
-                auto [end, ec] =
-                    std::from_chars(length->data(), length->data() + length->size(), value);
-                if (ec == std::errc() && value >= 0)
-                    expectedDataLength_ = value;
-            }
-            delegate = delegate_.lock();
-        }
-    }
-    if (head.status != 200) {
-        finishUpdate(update, downloadError(velmo::format(
-                                 "Database download failed with status code %d", head.status)));
-        return;
-    }
-    if (delegate)
-        delegate->databaseUpdateDidStart();
-}
-
-void QXDatabaseManager::handleProgress(std::uint64_t update, std::uint64_t received) {
-    std::shared_ptr<QXDatabaseManagerDelegate> delegate;
-    std::int64_t expected = -1;
-    {
-        std::lock_guard lock(stateMutex_);
-        if (!updateInProgress_ || updateNumber_ != update || !responseAccepted_)
-            return;
-        delegate = delegate_.lock();
-        expected = expectedDataLength_;
-    }
-    if (delegate)
-        delegate->databaseUpdateHasReceivedBytes(static_cast<std::int64_t>(received), expected);
-}
-
-void QXDatabaseManager::handleCompletion(std::uint64_t update, const platform::HttpResult& result) {
-    if (!isCurrentUpdate(update))
-        return;
-    if (!result.ok()) {
-        finishUpdate(update, result.error ? fromHttpError(*result.error)
-                                          : downloadError("Database download failed: "));
-        return;
-    }
-    const platform::HttpResponse& response = *result.response;
-    if (response.status != 200) {
-        finishUpdate(update, downloadError(velmo::format(
-                                 "Database download failed with status code %d", response.status)));
-        return;
-    }
-    {
-        std::lock_guard lock(stateMutex_);
-        task_.reset();
-    }
-    finishDownload(update, response.body);
-}
-
-// ---- Finishing a download (main run loop) ----
-
-void QXDatabaseManager::finishDownload(std::uint64_t update, std::string body) {
-    // 1. Nothing came.
-    if (body.empty()) {
-        finishUpdate(update, downloadError("No data received for database"));
-        return;
-    }
-
-    // 2. A gzip or zlib body is stored inflated; anything else as received.
-    std::uint64_t maxInflated = 0;
-    {
-        std::lock_guard lock(stateMutex_);
-        maxInflated = maxInflatedBytes_;
-    }
-    switch (inflateDownloadBody(body, maxInflated)) {
-        case InflateOutcome::Inflated:
-        case InflateOutcome::NotCompressed:
-            break;
-        case InflateOutcome::TooLarge:
-            finishUpdate(update,
-                         downloadError(velmo::format(
-                             "Downloaded database inflates to more than %llu bytes", maxInflated)));
-            return;
-    }
-
-    // 3. A fresh name in the private temporary directory.
-    std::string temporary = temporaryDownloadPath(lastPathComponent(path_), currentTime());
-
-    // 4. The body goes to the temporary file first: a broken download never
-    // touches the working file.
-    if (!platform::files::writeAtomically(temporary, body)) {
-        QX_LOG_ERROR(velmo::format("Could not write temporary file to %@", temporary));
-        finishUpdate(update, QXDatabaseManagerError::errorWithMessage(
-                                 velmo::format("Could not write file to %@", temporary),
-                                 QXDatabaseManagerError::kWriteFailed));
-        return;
-    }
-    body.clear();
-    body.shrink_to_fit();
-
-    // 5. The interim database.
-    auto interim = std::make_shared<QXDatabaseManager>(Passkey{}, temporary);
-    if (!interim->database()) {
-        std::string message =
-            velmo::format("Could not open downloaded database at temporary location %@", temporary);
-        QX_LOG_ERROR(message);
-        interim.reset();
-        removeDatabaseFile(temporary);
-        finishUpdate(update, QXDatabaseManagerError::errorWithMessage(
-                                 message, QXDatabaseManagerError::kInvalidDownload));
-        return;
-    }
-
-    // 6. The delegate may write into the interim file (the merged configuration).
-    if (auto delegate = currentDelegate(update)) {
-        delegate->databaseUpdateCompletedToInterimDatabase(*interim);
-    }
-    // The configuration database keeps a plain rollback journal; then the
-    // interim connection is closed so every write is in the file's bytes.
-    if (interim->database())
-        interim->executeUpdate("PRAGMA journal_mode=DELETE");
-    interim->closeConnection();
-    interim.reset();
-    if (!isCurrentUpdate(update)) {  // cancelled from the callback
-        removeDatabaseFile(temporary);
-        return;
-    }
-
-    // 7. Read the file back.
-    auto bytes = platform::files::read(temporary);
-    removeDatabaseFile(temporary);
-    if (!bytes) {
-        finishUpdate(
-            update, QXDatabaseManagerError::errorWithMessage(
-                        velmo::format("Could not read downloaded database at temporary location %@",
-                                      temporary),
-                        QXDatabaseManagerError::kInvalidDownload));
-        return;
-    }
-
-    // 8. Replace the working file. A journal left beside the old file must
-    // not be played into the new one.
-    closeConnection();
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        platform::files::remove(path_ + suffix);
-    std::optional<QXError> error;
-    bool written = platform::files::writeAtomically(path_, *bytes);
-    bytes.reset();
-    if (!written) {
-        std::string message = velmo::format("Could not write database to %@", path_);
-        QX_LOG_ERROR(message);
-        error =
-            QXDatabaseManagerError::errorWithMessage(message, QXDatabaseManagerError::kWriteFailed);
-    }
-
-    // 9. Reopen whatever file is there now (the new one, or the old one when
-    // the write failed). Only a written file counts as a synchronisation.
-    if (openConnection()) {
-        // Device backup exclusion has no meaning on this platform.
-        if (written) {
-            std::lock_guard lock(stateMutex_);
-            lastSync_ = Date{currentTime()};
-        }
-        fetchDatabaseVersion();
-    } else if (!error) {
-        std::string message = velmo::format("Could not open database at %@", path_);
-        QX_LOG_ERROR(message);
-        error =
-            QXDatabaseManagerError::errorWithMessage(message, QXDatabaseManagerError::kOpenFailed);
-    }
-    finishUpdate(update, error);
 }
 
 }  // namespace velmo

@@ -9,13 +9,17 @@
 // temporary file in the process's private temporary directory, opened there
 // as an interim database (which the delegate may write into, for example to
 // merge the configuration), read back and only then written over the working
-// file atomically. Download callbacks run on the main run loop.
+// file atomically. The heavy steps (inflating, writing, opening, reading
+// back) run on the manager's worker thread so the main loop keeps turning;
+// download callbacks run on the main run loop.
 //
 // Managers are shared objects (created through initWithName / initWithPath):
 // the download's callbacks hold them weakly, so a manager that is gone
 // simply stops hearing about its download.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +35,7 @@ namespace velmo {
 
 namespace platform {
 class HttpTask;
+class OperationQueue;
 struct HttpResponse;
 struct HttpResult;
 }  // namespace platform
@@ -156,8 +161,22 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     bool openConnection();
     void closeConnection();
 
+    // Runs `work` on the manager's worker thread (one thread, made on first
+    // use; work runs in the order given), then `done` on the main run loop.
+    // Registered with the run loop meanwhile, so a headless run waits for it.
+    // Main thread only. Neither function may hold the manager strongly (the
+    // manager waits for its worker when it goes): hold it weakly.
+    void runOnWorker(std::function<void()> work, std::function<void()> done = {});
+
   private:
+    // One download's way from the body to the staged replacement file,
+    // handed between the worker and the main loop (QXDatabaseManagerReplacement.cpp).
+    struct DownloadJob;
+
     std::shared_ptr<SQLConnection> connectionSnapshot() const;
+    // The main run loop's clock when a platform is installed, else the system clock.
+    static double currentTime();
+    static QXError downloadError(std::string message);
 
     // Download steps (main thread). Each answers with the update's number so
     // late callbacks of an earlier update are told apart and dropped.
@@ -167,6 +186,17 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     void handleProgress(std::uint64_t update, std::uint64_t received);
     void handleCompletion(std::uint64_t update, const platform::HttpResult& result);
     void finishDownload(std::uint64_t update, std::string body);
+    // Main-thread halves of finishing, after each worker step.
+    void interimReady(const std::shared_ptr<DownloadJob>& job);
+    void replacementReady(const std::shared_ptr<DownloadJob>& job);
+    // Worker halves: inflate, write and open the interim database; close and
+    // read it back and stage the bytes beside the working file.
+    static void prepareInterim(DownloadJob& job);
+    static void stageReplacement(DownloadJob& job);
+    // Drops what a cancelled or failed job left behind (any thread).
+    static void discardFiles(DownloadJob& job);
+    // Hands a job that no longer counts to the worker to be cleaned up.
+    void abandon(const std::shared_ptr<DownloadJob>& job);
     // Ends the update and tells its delegate (if still there) how it ended.
     void finishUpdate(std::uint64_t update, const std::optional<QXError>& error);
     bool isCurrentUpdate(std::uint64_t update) const;
@@ -194,6 +224,12 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     std::shared_ptr<platform::HttpTask> task_;
     std::int64_t expectedDataLength_ = 0;
     bool responseAccepted_ = false;
+    // Turned true when the update ends early (cancelled, or the manager
+    // goes); the worker's steps watch it. A new one for each update.
+    std::shared_ptr<std::atomic<bool>> updateCancelled_;
+
+    // Made on first use, on the main thread; emptied first when the manager goes.
+    std::unique_ptr<platform::OperationQueue> worker_;
 };
 
 }  // namespace velmo

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "platform/Files.h"
-#include "platform/Platform.h"
 #include "qxkernel/Utility/QXFormat.h"
 #include "qxkernel/Utility/QXGzip.h"
 
@@ -30,7 +29,7 @@ bool hasCompressionHeader(std::string_view data) {
 
 // Inflates through a small window, keeping nothing, to tell a body that is
 // merely larger than the limit from one that does not inflate at all.
-bool inflatesPast(std::string_view data, std::uint64_t limit) {
+bool inflatesPast(std::string_view data, std::uint64_t limit, const std::atomic<bool>* cancelled) {
     z_stream stream{};
     if (inflateInit2(&stream, 15 + 32) != Z_OK)
         return false;
@@ -39,6 +38,8 @@ bool inflatesPast(std::string_view data, std::uint64_t limit) {
     std::size_t consumed = 0;
     bool past = false;
     for (;;) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            break;
         std::size_t slice = std::min<std::size_t>(data.size() - consumed, UINT_MAX);
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
         stream.avail_in = static_cast<uInt>(slice);
@@ -65,22 +66,29 @@ bool inflatesPast(std::string_view data, std::uint64_t limit) {
 
 }  // namespace
 
-InflateOutcome inflateDownloadBody(std::string& body, std::uint64_t maxInflatedBytes) {
+InflateOutcome inflateDownloadBody(std::string& body, std::uint64_t maxInflatedBytes,
+                                   const std::atomic<bool>* cancelled) {
     // A database file never starts like a compressed stream ("SQLite format 3"),
     // so the header decides whether inflating is worth trying at all.
     if (!hasCompressionHeader(body))
         return InflateOutcome::NotCompressed;
-    auto inflated = gzipInflate(std::string_view(body), static_cast<std::size_t>(maxInflatedBytes));
+    auto inflated =
+        gzipInflate(std::string_view(body), static_cast<std::size_t>(maxInflatedBytes), cancelled);
+    auto stopped = [cancelled] { return cancelled && cancelled->load(); };
+    if (stopped())
+        return InflateOutcome::Cancelled;
     if (inflated) {
         body = std::move(*inflated);
         return InflateOutcome::Inflated;
     }
-    return inflatesPast(body, maxInflatedBytes) ? InflateOutcome::TooLarge
-                                                : InflateOutcome::NotCompressed;
+    bool past = inflatesPast(body, maxInflatedBytes, cancelled);
+    if (stopped())
+        return InflateOutcome::Cancelled;
+    return past ? InflateOutcome::TooLarge : InflateOutcome::NotCompressed;
 }
 
-std::string temporaryDownloadPath(const std::string& baseName, double secondsSince1970) {
-    const std::string& directory = platform::current().directories().temporary();
+std::string temporaryDownloadPath(const std::string& directory, const std::string& baseName,
+                                  double secondsSince1970) {
     std::string name = velmo::format("%@%f", baseName, secondsSince1970);
     std::string path = platform::files::join(directory, name);
     for (int n = 1; platform::files::exists(path); ++n) {

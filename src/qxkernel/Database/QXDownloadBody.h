@@ -1,8 +1,10 @@
 #pragma once
 
 // Helpers of the configuration database download: turning the body into the
-// bytes of a database file, and naming its temporary file.
+// bytes of a database file, and naming its temporary file. Both run on the
+// download's worker thread.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,13 +18,18 @@ enum class InflateOutcome {
     NotCompressed,
     // The body would inflate past the limit; it is left as received.
     TooLarge,
+    // The flag turned true while inflating; the body is left as received.
+    Cancelled,
 };
 
-InflateOutcome inflateDownloadBody(std::string& body, std::uint64_t maxInflatedBytes);
+InflateOutcome inflateDownloadBody(std::string& body, std::uint64_t maxInflatedBytes,
+                                   const std::atomic<bool>* cancelled = nullptr);
 
-// The private temporary directory joined with the base name followed by the
-// time in seconds since 1970 with six decimals; a number is added when that
-// name is already taken, so two downloads never share a file.
-std::string temporaryDownloadPath(const std::string& baseName, double secondsSince1970);
+// The directory (the process's private temporary directory) joined with the
+// base name followed by the time in seconds since 1970 with six decimals; a
+// number is added when that name is already taken, so two downloads never
+// share a file.
+std::string temporaryDownloadPath(const std::string& directory, const std::string& baseName,
+                                  double secondsSince1970);
 
 }  // namespace velmo

@@ -1,8 +1,7 @@
 #include "qxkernel/Metrics/QXMetrics.h"
 
-#include <atomic>
-#include <mutex>
-
+#include "platform/AppContext.h"
+#include "platform/MainThread.h"
 #include "platform/Platform.h"
 #include "platform/ScriptLiteral.h"
 #include "qxkernel/Utility/QXConfigManager.h"
@@ -17,16 +16,21 @@ constexpr std::string_view kMetricsHTML = "MetricsHTML";
 constexpr std::string_view kGAWebPropertyId = "GAWebPropertyId";
 constexpr std::string_view kVisitCookies[] = {"__utmb", "__utmc"};
 
-std::mutex metricsLock;
-std::shared_ptr<QXMetrics>& current() {
-    static std::shared_ptr<QXMetrics> metrics;
-    return metrics;
+// The object of the application context, and whether the phone model has
+// gone to a page: set once and never cleared while the context lives, so a
+// new object after a return to the foreground does not send it again.
+struct MetricsState {
+    std::shared_ptr<QXMetrics> metrics;
+    bool startupMetricsRecorded = false;
+};
+
+MetricsState& state() {
+    return platform::AppContext::current().get<MetricsState>();
 }
 
-// Set once the phone model has gone to a page; never cleared while the
-// process lives, so a new object after a return to the foreground does not
-// send it again.
-std::atomic<bool> startupMetricsRecorded{false};
+std::shared_ptr<QXMetrics>& current() {
+    return state().metrics;
+}
 
 // The call with its argument as a double-quoted literal: a path comes from
 // pages too, and must never end the literal and run as script.
@@ -41,41 +45,30 @@ std::string scriptCall(std::string_view function, std::string_view argument) {
 }  // namespace
 
 std::shared_ptr<QXMetrics> QXMetrics::instance() {
-    {
-        std::lock_guard guard(metricsLock);
-        if (current())
-            return current();
-    }
-    auto made = initWithWebView(platform::current().makeWebView());
-    std::lock_guard guard(metricsLock);
+    VELMO_ASSERT_MAIN_THREAD();
     if (!current())
-        current() = std::move(made);
+        current() = initWithWebView(platform::current().makeWebView());
     return current();
 }
 
 bool QXMetrics::hasInstance() {
-    std::lock_guard guard(metricsLock);
+    VELMO_ASSERT_MAIN_THREAD();
     return current() != nullptr;
 }
 
 void QXMetrics::shutdown() {
+    VELMO_ASSERT_MAIN_THREAD();
+    // Swapped out first: its web view and timers go with it, and may reach
+    // for the metrics as they go.
     std::shared_ptr<QXMetrics> leaving;
-    {
-        std::lock_guard guard(metricsLock);
-        leaving.swap(current());
-    }
-    // Released here, outside the lock: its web view and timers go with it.
+    leaving.swap(current());
 }
 
 void QXMetrics::resetSession() {
+    VELMO_ASSERT_MAIN_THREAD();
     auto& cookies = platform::current().cookies();
     for (std::string_view name : kVisitCookies)
         cookies.deleteCookiesNamed(name);
-}
-
-void QXMetrics::resetForTesting() {
-    shutdown();
-    startupMetricsRecorded = false;
 }
 
 std::shared_ptr<QXMetrics> QXMetrics::initWithWebView(std::shared_ptr<platform::WebView> webView) {
@@ -147,12 +140,15 @@ void QXMetrics::startupTimerFired() {
 }
 
 void QXMetrics::recordStartupMetrics() {
-    if (startupMetricsRecorded.exchange(true))
+    bool& recorded = state().startupMetricsRecorded;
+    if (recorded)
         return;
+    recorded = true;
     runJS(scriptCall("recordPhoneModel", deviceInfoString()));
 }
 
 void QXMetrics::recordContentView(const std::string& path) {
+    VELMO_ASSERT_MAIN_THREAD();
     if (isReady_) {
         runJS(scriptCall("recordContentView", path.starts_with("/") ? path : "/" + path));
         return;
@@ -174,6 +170,7 @@ bool QXMetrics::deviceIsOnline() const {
 }
 
 void QXMetrics::runJS(const std::string& script, platform::ScriptCompletion completion) {
+    VELMO_ASSERT_MAIN_THREAD();
     webView_->evaluateJavaScript(script, std::move(completion));
 }
 

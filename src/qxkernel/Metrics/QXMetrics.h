@@ -36,8 +36,6 @@ class QXMetrics : public std::enable_shared_from_this<QXMetrics> {
     // Deletes the page's visit cookies ("__utmb", "__utmc") so that the page
     // counts a new visit.
     static void resetSession();
-    // shutdown() and forgets that the phone model was sent.
-    static void resetForTesting();
 
     // Configures the object around the web view: loads the page and starts
     // probing. None when the configuration allows no metrics.

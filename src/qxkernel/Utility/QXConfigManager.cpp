@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/AppContext.h"
 #include "platform/PropertyList.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Utility/QXCollectionUtility.h"
@@ -20,14 +21,16 @@ struct Store {
     std::shared_ptr<const Dictionary> contents = std::make_shared<const Dictionary>();
 };
 
-Store& store() {
-    static Store instance;
-    return instance;
+// Held for the length of a call: background threads use the store, and the
+// context may let go of it meanwhile.
+std::shared_ptr<Store> store() {
+    return platform::AppContext::current().shared<Store>();
 }
 
 std::shared_ptr<const Dictionary> snapshot() {
-    std::lock_guard guard(store().lock);
-    return store().contents;
+    auto current = store();
+    std::lock_guard guard(current->lock);
+    return current->contents;
 }
 
 }  // namespace
@@ -55,12 +58,13 @@ bool QXConfigManager::configureWithDictionary(const Value& dictionary,
 
 bool QXConfigManager::configureWithDictionary(const Dictionary& dictionary,
                                               bool mergeWithExistingConfiguration) {
-    std::lock_guard guard(store().lock);
+    auto current = store();
+    std::lock_guard guard(current->lock);
     if (mergeWithExistingConfiguration) {
-        store().contents = std::make_shared<const Dictionary>(
-            QXCollectionUtility::deepMergeDictionary(*store().contents, dictionary));
+        current->contents = std::make_shared<const Dictionary>(
+            QXCollectionUtility::deepMergeDictionary(*current->contents, dictionary));
     } else {
-        store().contents = std::make_shared<const Dictionary>(dictionary);
+        current->contents = std::make_shared<const Dictionary>(dictionary);
     }
     return true;
 }
@@ -103,11 +107,6 @@ std::shared_ptr<const Dictionary> QXConfigManager::configuration() {
 
 bool QXConfigManager::containsKey(std::string_view section) {
     return snapshot()->contains(section);
-}
-
-void QXConfigManager::resetForTesting() {
-    std::lock_guard guard(store().lock);
-    store().contents = std::make_shared<const Dictionary>();
 }
 
 }  // namespace velmo

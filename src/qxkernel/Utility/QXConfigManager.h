@@ -1,8 +1,8 @@
 #pragma once
 
-// The process-wide configuration store: the configuration property list read
-// from the configuration database, answered one section (top-level entry) at
-// a time.
+// The application's configuration store (one per application context): the
+// configuration property list read from the configuration database, answered
+// one section (top-level entry) at a time.
 //
 // The store is one immutable dictionary swapped whole under a class-wide
 // lock. A section handed out is a shared immutable value, so a caller that
@@ -51,9 +51,6 @@ class QXConfigManager {
     // The whole store as it is now (an immutable snapshot).
     static std::shared_ptr<const Dictionary> configuration();
     static bool containsKey(std::string_view section);
-
-    // Empties the store (tests start from a clean process state).
-    static void resetForTesting();
 };
 
 }  // namespace velmo

@@ -14,6 +14,9 @@ constexpr std::size_t kMaxSlice = UINT_MAX;
 // Output grows by at least this much, so a small, highly compressed input
 // does not inflate in tiny steps.
 constexpr std::size_t kMinGrowth = 16384;
+// Output is produced at most this much per call of inflate(), so a stop
+// asked for from another thread is seen within a few milliseconds.
+constexpr std::size_t kMaxOutputStep = std::size_t{4} << 20;
 
 Bytes toBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
@@ -25,7 +28,8 @@ std::string_view view(const Bytes& data) {
 
 }  // namespace
 
-std::optional<std::string> gzipInflate(std::string_view data, std::size_t maxInflatedSize) {
+std::optional<std::string> gzipInflate(std::string_view data, std::size_t maxInflatedSize,
+                                       const std::atomic<bool>* cancelled) {
     if (data.empty())
         return std::string(data);
 
@@ -45,13 +49,15 @@ std::optional<std::string> gzipInflate(std::string_view data, std::size_t maxInf
     std::size_t produced = 0;
     bool done = false;
     while (!done) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            break;
         if (produced == out.size()) {
             if (out.size() >= ceiling)
                 break;
             out.resize(out.size() + std::min(growth, ceiling - out.size()));
         }
         std::size_t inSlice = std::min(data.size() - consumed, kMaxSlice);
-        std::size_t outSlice = std::min(out.size() - produced, kMaxSlice);
+        std::size_t outSlice = std::min(out.size() - produced, kMaxOutputStep);
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
         stream.avail_in = static_cast<uInt>(inSlice);
         stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);

@@ -5,11 +5,14 @@
 // gzipInflate reads data with a gzip or a zlib header (told apart from the
 // data itself). Empty input is answered as it is; data that does not inflate,
 // or that would inflate past the size limit, answers none. Bodies that come
-// from outside are inflated with a limit that suits them.
+// from outside are inflated with a limit that suits them. A large body can be
+// inflated on a worker thread and stopped midway: inflating ends (answering
+// none) soon after the flag it is given turns true.
 //
 // gzipDeflate writes a gzip stream at the default level; empty input is
 // answered as it is.
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,7 +27,8 @@ namespace velmo {
 inline constexpr std::size_t kDefaultInflatedSizeLimit = std::size_t{1} << 30;
 
 std::optional<std::string> gzipInflate(std::string_view data,
-                                       std::size_t maxInflatedSize = kDefaultInflatedSizeLimit);
+                                       std::size_t maxInflatedSize = kDefaultInflatedSizeLimit,
+                                       const std::atomic<bool>* cancelled = nullptr);
 std::optional<Bytes> gzipInflate(const Bytes& data,
                                  std::size_t maxInflatedSize = kDefaultInflatedSizeLimit);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The application's log writer with levels. Every entry goes to the system
-// log (platform::log) framed as
+// The kernel's front on the one logger (platform/Log.h). Every entry goes out
+// at its level in the "kernel" category, framed as
 //   "\n------------ LEVEL ------------\n <message> \n------------------------------"
 // Messages are finished text: build them with velmo::format (a pattern from
 // our own code) or by joining strings, never with outside text as a pattern.
@@ -10,14 +10,16 @@
 // front of the text as "file::line::function::text" so an error entry shows
 // where it was raised.
 
-#include <string>
 #include <string_view>
+
+#include "platform/Log.h"
 
 namespace velmo {
 
 class QXLogger {
   public:
-    enum class Level { Error, Warning, Info };
+    using Level = platform::LogLevel;
+    static constexpr std::string_view kCategory = "kernel";
 
     // The one shared logger. It keeps no state, so there is nothing to reset
     // between tests.
@@ -26,15 +28,9 @@ class QXLogger {
     void logError(std::string_view message) { log(Level::Error, message); }
     void logWarning(std::string_view message) { log(Level::Warning, message); }
     void logInfo(std::string_view message) { log(Level::Info, message); }
-    void log(Level level, std::string_view message);
-
-    // "ERROR", "WARNING" or "INFO".
-    static std::string_view levelName(Level level);
-    // The framed entry written for the level and message.
-    static std::string entry(Level level, std::string_view message);
-    // "file::line::function::text", with the file's last path component.
-    static std::string place(std::string_view file, int line, std::string_view function,
-                             std::string_view text);
+    void log(Level level, std::string_view message) {
+        platform::log(level, kCategory, platform::framedLogEntry(level, message));
+    }
 
   private:
     QXLogger() = default;
@@ -45,7 +41,7 @@ class QXLogger {
 #define QX_LOG_AT_LEVEL_(level, text)    \
     ::velmo::QXLogger::instance().log(   \
         ::velmo::QXLogger::Level::level, \
-        ::velmo::QXLogger::place(__FILE__, __LINE__, __func__, (text)))
+        ::velmo::platform::logPlace(__FILE__, __LINE__, __func__, (text)))
 
 // Each takes finished text (std::string or a literal).
 #define QX_LOG_ERROR(text) QX_LOG_AT_LEVEL_(Error, text)

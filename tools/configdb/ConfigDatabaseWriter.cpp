@@ -1,4 +1,4 @@
-#include "Classes/Database/ConfigDatabaseWriter.h"
+#include "configdb/ConfigDatabaseWriter.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

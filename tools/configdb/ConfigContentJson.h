@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/Database/ConfigContent.h"
+#include "configdb/ConfigContent.h"
 
 namespace velmo::configdb {
 

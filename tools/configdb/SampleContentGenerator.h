@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Classes/Database/ConfigContent.h"
+#include "configdb/ConfigContent.h"
 
 namespace velmo::configdb {
 

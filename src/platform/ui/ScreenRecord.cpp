@@ -1,64 +1,10 @@
-#include "platform/headless/HeadlessScreenHost.h"
+#include "platform/ui/ScreenRecord.h"
 
 #include <algorithm>
 
 #include "platform/Log.h"
 
-namespace velmo::platform {
-
-using ui::ViewController;
-
-const char* toString(ScreenEvent::Kind kind) {
-    switch (kind) {
-        case ScreenEvent::Kind::WindowShown:
-            return "WindowShown";
-        case ScreenEvent::Kind::RootChanged:
-            return "RootChanged";
-        case ScreenEvent::Kind::Pushed:
-            return "Pushed";
-        case ScreenEvent::Kind::Popped:
-            return "Popped";
-        case ScreenEvent::Kind::StackReplaced:
-            return "StackReplaced";
-        case ScreenEvent::Kind::NavigationBarChanged:
-            return "NavigationBarChanged";
-        case ScreenEvent::Kind::Presented:
-            return "Presented";
-        case ScreenEvent::Kind::Dismissed:
-            return "Dismissed";
-        case ScreenEvent::Kind::AlertShown:
-            return "AlertShown";
-        case ScreenEvent::Kind::AlertDismissed:
-            return "AlertDismissed";
-        case ScreenEvent::Kind::ContentChanged:
-            return "ContentChanged";
-    }
-    return "?";
-}
-
-std::string ScreenEvent::describe() const {
-    std::string line = toString(kind);
-    if (!container.empty())
-        line += " " + container + " >";
-    if (!screen.empty())
-        line += " " + screen;
-    if (!title.empty())
-        line += " \"" + title + "\"";
-    if (!message.empty())
-        line += " \"" + message + "\"";
-    if (!buttons.empty()) {
-        line += " [";
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            if (i)
-                line += "|";
-            line += buttons[i];
-        }
-        line += "]";
-    }
-    if (buttonIndex >= 0)
-        line += " button " + std::to_string(buttonIndex);
-    return line;
-}
+namespace velmo::ui {
 
 namespace {
 
@@ -73,7 +19,7 @@ std::vector<std::string> classNames(const std::vector<std::shared_ptr<ViewContro
 std::shared_ptr<ViewController> presentedOver(const ViewController& screen) {
     if (auto presented = screen.presentedViewController())
         return presented;
-    if (auto* nav = dynamic_cast<const ui::NavigationController*>(&screen)) {
+    if (auto* nav = dynamic_cast<const NavigationController*>(&screen)) {
         const auto& stack = nav->viewControllers();
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
             if (auto presented = (*it)->presentedViewController())
@@ -89,7 +35,7 @@ std::shared_ptr<ViewController> presentedOver(const ViewController& screen) {
     return nullptr;
 }
 
-ui::ListContent* listOf(ViewController& screen, int depth = 0) {
+ListContent* listOf(ViewController& screen, int depth = 0) {
     if (auto* list = screen.listContent())
         return list;
     if (depth > 8)
@@ -103,31 +49,8 @@ ui::ListContent* listOf(ViewController& screen, int depth = 0) {
     return nullptr;
 }
 
-}  // namespace
-
-void HeadlessScreenHost::record(ScreenEvent event) {
-    events_.push_back(std::move(event));
-    if (observer_) {
-        auto observer = observer_;
-        observer(events_.back());
-    }
-}
-
-void HeadlessScreenHost::setEventObserver(std::function<void(const ScreenEvent&)> observer) {
-    observer_ = std::move(observer);
-}
-
-std::vector<ScreenEvent> HeadlessScreenHost::eventsOfKind(ScreenEvent::Kind kind) const {
-    std::vector<ScreenEvent> matching;
-    for (const auto& event : events_) {
-        if (event.kind == kind)
-            matching.push_back(event);
-    }
-    return matching;
-}
-
-ScreenEvent HeadlessScreenHost::makeEvent(ScreenEvent::Kind kind, ViewController* container,
-                                          ViewController* screen, bool animated) {
+ScreenEvent makeEvent(ScreenEvent::Kind kind, ViewController* container, ViewController* screen,
+                      bool animated = false) {
     ScreenEvent event;
     event.kind = kind;
     event.animated = animated;
@@ -140,53 +63,72 @@ ScreenEvent HeadlessScreenHost::makeEvent(ScreenEvent::Kind kind, ViewController
     return event;
 }
 
-void HeadlessScreenHost::windowShown(ui::Window& window) {
+}  // namespace
+
+void ScreenRecord::record(ScreenEvent event) {
+    events_.push_back(std::move(event));
+    if (observer_) {
+        auto observer = observer_;
+        observer(events_.back());
+    }
+}
+
+void ScreenRecord::setEventObserver(std::function<void(const ScreenEvent&)> observer) {
+    observer_ = std::move(observer);
+}
+
+std::vector<ScreenEvent> ScreenRecord::eventsOfKind(ScreenEvent::Kind kind) const {
+    std::vector<ScreenEvent> matching;
+    for (const auto& event : events_) {
+        if (event.kind == kind)
+            matching.push_back(event);
+    }
+    return matching;
+}
+
+void ScreenRecord::windowShown(Window& window) {
     record(makeEvent(ScreenEvent::Kind::WindowShown, nullptr, window.rootViewController().get()));
 }
 
-void HeadlessScreenHost::rootChanged(ui::Window& window) {
+void ScreenRecord::rootChanged(Window& window) {
     record(makeEvent(ScreenEvent::Kind::RootChanged, nullptr, window.rootViewController().get()));
 }
 
-void HeadlessScreenHost::pushed(ui::NavigationController& nav, ViewController& screen,
-                                bool animated) {
+void ScreenRecord::pushed(NavigationController& nav, ViewController& screen, bool animated) {
     auto event = makeEvent(ScreenEvent::Kind::Pushed, &nav, &screen, animated);
     event.stack = classNames(nav.viewControllers());
     record(std::move(event));
 }
 
-void HeadlessScreenHost::popped(ui::NavigationController& nav, ViewController& screen,
-                                bool animated) {
+void ScreenRecord::popped(NavigationController& nav, ViewController& screen, bool animated) {
     auto event = makeEvent(ScreenEvent::Kind::Popped, &nav, &screen, animated);
     event.stack = classNames(nav.viewControllers());
     record(std::move(event));
 }
 
-void HeadlessScreenHost::stackReplaced(ui::NavigationController& nav) {
+void ScreenRecord::stackReplaced(NavigationController& nav) {
     auto event = makeEvent(ScreenEvent::Kind::StackReplaced, &nav, nav.topViewController().get());
     event.stack = classNames(nav.viewControllers());
     record(std::move(event));
 }
 
-void HeadlessScreenHost::navigationBarChanged(ui::NavigationController& nav) {
+void ScreenRecord::navigationBarChanged(NavigationController& nav) {
     auto event = makeEvent(ScreenEvent::Kind::NavigationBarChanged, &nav, nullptr);
     event.message = nav.navigationBarHidden() ? "hidden" : "shown";
     record(std::move(event));
 }
 
-void HeadlessScreenHost::presented(ViewController& presenter, ViewController& screen,
-                                   bool animated) {
+void ScreenRecord::presented(ViewController& presenter, ViewController& screen, bool animated) {
     record(makeEvent(ScreenEvent::Kind::Presented, &presenter, &screen, animated));
 }
 
-void HeadlessScreenHost::dismissed(ViewController& presenter, ViewController& screen,
-                                   bool animated) {
+void ScreenRecord::dismissed(ViewController& presenter, ViewController& screen, bool animated) {
     record(makeEvent(ScreenEvent::Kind::Dismissed, &presenter, &screen, animated));
 }
 
 namespace {
 
-ScreenEvent alertEvent(ScreenEvent::Kind kind, const ui::Alert& alert) {
+ScreenEvent alertEvent(ScreenEvent::Kind kind, const Alert& alert) {
     ScreenEvent event;
     event.kind = kind;
     event.title = alert.title;
@@ -197,19 +139,19 @@ ScreenEvent alertEvent(ScreenEvent::Kind kind, const ui::Alert& alert) {
 
 }  // namespace
 
-void HeadlessScreenHost::alertShown(ui::Alert& alert) {
+void ScreenRecord::alertShown(Alert& alert) {
     if (auto owned = alert.weak_from_this().lock()) {
         alerts_.push_back(std::move(owned));
     } else {
-        log("headless screen host: an alert not held by a shared_ptr cannot be kept on screen");
+        platform::log("screen record: an alert not held by a shared_ptr cannot be kept on screen");
     }
     record(alertEvent(ScreenEvent::Kind::AlertShown, alert));
 }
 
-void HeadlessScreenHost::alertDismissed(ui::Alert& alert, int buttonIndex) {
+void ScreenRecord::alertDismissed(Alert& alert, int buttonIndex) {
     // Keep the alert alive until the event is recorded: it may be the last
     // reference.
-    std::shared_ptr<ui::Alert> keep;
+    std::shared_ptr<Alert> keep;
     auto found = std::find_if(alerts_.begin(), alerts_.end(),
                               [&](const auto& shown) { return shown.get() == &alert; });
     if (found != alerts_.end()) {
@@ -221,15 +163,15 @@ void HeadlessScreenHost::alertDismissed(ui::Alert& alert, int buttonIndex) {
     record(std::move(event));
 }
 
-void HeadlessScreenHost::contentChanged(ViewController& screen) {
+void ScreenRecord::contentChanged(ViewController& screen) {
     record(makeEvent(ScreenEvent::Kind::ContentChanged, nullptr, &screen));
 }
 
-std::shared_ptr<ui::Alert> HeadlessScreenHost::currentAlert() const {
+std::shared_ptr<Alert> ScreenRecord::currentAlert() const {
     return alerts_.empty() ? nullptr : alerts_.back();
 }
 
-bool HeadlessScreenHost::pressAlertButton(const std::string& caption) {
+bool ScreenRecord::pressAlertButton(const std::string& caption) {
     auto alert = currentAlert();
     if (!alert)
         return false;
@@ -240,17 +182,17 @@ bool HeadlessScreenHost::pressAlertButton(const std::string& caption) {
     return true;
 }
 
-std::vector<std::shared_ptr<ViewController>> HeadlessScreenHost::navigationStack() const {
+std::vector<std::shared_ptr<ViewController>> ScreenRecord::navigationStack() const {
     auto root = rootScreen();
     if (!root)
         return {};
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root)) {
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(root)) {
         return nav->viewControllers();
     }
     return {root};
 }
 
-std::vector<std::shared_ptr<ViewController>> HeadlessScreenHost::presentedChain() const {
+std::vector<std::shared_ptr<ViewController>> ScreenRecord::presentedChain() const {
     std::vector<std::shared_ptr<ViewController>> chain;
     auto screen = rootScreen();
     while (screen) {
@@ -262,10 +204,10 @@ std::vector<std::shared_ptr<ViewController>> HeadlessScreenHost::presentedChain(
     return chain;
 }
 
-std::shared_ptr<ViewController> HeadlessScreenHost::frontScreen() const {
+std::shared_ptr<ViewController> ScreenRecord::frontScreen() const {
     auto chain = presentedChain();
     auto screen = chain.empty() ? rootScreen() : chain.back();
-    while (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen)) {
+    while (auto nav = std::dynamic_pointer_cast<NavigationController>(screen)) {
         auto top = nav->topViewController();
         if (!top)
             break;
@@ -274,21 +216,21 @@ std::shared_ptr<ViewController> HeadlessScreenHost::frontScreen() const {
     return screen;
 }
 
-std::vector<std::string> HeadlessScreenHost::navigationStackNames() const {
+std::vector<std::string> ScreenRecord::navigationStackNames() const {
     return classNames(navigationStack());
 }
 
-std::vector<std::string> HeadlessScreenHost::presentedChainNames() const {
+std::vector<std::string> ScreenRecord::presentedChainNames() const {
     return classNames(presentedChain());
 }
 
-ui::ListContent* HeadlessScreenHost::frontList() const {
+ListContent* ScreenRecord::frontList() const {
     auto screen = frontScreen();
     return screen ? listOf(*screen) : nullptr;
 }
 
-std::vector<ui::RowInfo> HeadlessScreenHost::frontRows() const {
-    std::vector<ui::RowInfo> rows;
+std::vector<RowInfo> ScreenRecord::frontRows() const {
+    std::vector<RowInfo> rows;
     auto* list = frontList();
     if (!list)
         return rows;
@@ -300,7 +242,7 @@ std::vector<ui::RowInfo> HeadlessScreenHost::frontRows() const {
     return rows;
 }
 
-bool HeadlessScreenHost::tapRow(int section, int row) {
+bool ScreenRecord::tapRow(int section, int row) {
     // Keep the screen alive while its list handles the tap.
     auto screen = frontScreen();
     auto* list = screen ? listOf(*screen) : nullptr;
@@ -312,7 +254,7 @@ bool HeadlessScreenHost::tapRow(int section, int row) {
     return true;
 }
 
-bool HeadlessScreenHost::tapRowTitled(const std::string& title) {
+bool ScreenRecord::tapRowTitled(const std::string& title) {
     auto screen = frontScreen();
     auto* list = screen ? listOf(*screen) : nullptr;
     if (!list)
@@ -328,4 +270,4 @@ bool HeadlessScreenHost::tapRowTitled(const std::string& title) {
     return false;
 }
 
-}  // namespace velmo::platform
+}  // namespace velmo::ui

@@ -1,10 +1,10 @@
-#include "viewer/WebViewController.h"
+#include "bridge/WebViewController.h"
 
 #include "bridge/QXBActivityIndicator.h"
 #include "bridge/QXBManager.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "viewer/LeavingAlert.h"
+#include "bridge/LeavingAlert.h"
 
 namespace velmo {
 

@@ -1,10 +1,10 @@
-#include "Classes/Database/ConfigSourceFiles.h"
+#include "configdb/ConfigSourceFiles.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "Classes/Database/ConfigContentJson.h"
+#include "configdb/ConfigContentJson.h"
 #include "platform/PropertyList.h"
 
 namespace velmo::configdb {

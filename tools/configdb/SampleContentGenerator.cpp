@@ -1,4 +1,4 @@
-#include "Classes/Database/SampleContentGenerator.h"
+#include "configdb/SampleContentGenerator.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "viewer/LeavingAlert.h"
+#include "bridge/LeavingAlert.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Database/ConfigContent.h"
+#include "configdb/ConfigContent.h"
 
 namespace velmo::configdb {
 

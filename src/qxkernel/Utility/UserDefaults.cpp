@@ -1,8 +1,8 @@
-#include "Classes/Settings/UserDefaults.h"
+#include "qxkernel/Utility/UserDefaults.h"
 
 #include <string>
 
-#include "Classes/Settings/PreferenceKeys.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 #include "platform/Platform.h"
 
 namespace velmo {

@@ -1,4 +1,4 @@
-#include "Classes/Database/ConfigContentJson.h"
+#include "configdb/ConfigContentJson.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "Classes/Database/ConfigContent.h"
+#include "configdb/ConfigContent.h"
 
 #include <algorithm>
 #include <cctype>

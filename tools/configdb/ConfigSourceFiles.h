@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Database/ConfigContent.h"
-#include "Classes/Database/ConfigDatabaseWriter.h"
+#include "configdb/ConfigContent.h"
+#include "configdb/ConfigDatabaseWriter.h"
 
 namespace velmo::configdb {
 
