@@ -1,8 +1,8 @@
 #include "lists/DataSource.h"
 
+#include "Classes/Database/ApplicationServices.h"
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/WritableDatabaseManager.h"
-#include "Classes/Database/ApplicationServices.h"
 #include "lists/ArticleViewer.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"

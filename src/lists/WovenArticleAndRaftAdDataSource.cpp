@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ApplicationServices.h"
+#include "Classes/Database/ContentItem.h"
 #include "ads/QenvoAdManager.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"

@@ -1,10 +1,10 @@
 #include "lists/ZoomList.h"
 
-#include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ApplicationServices.h"
+#include "Classes/Database/ContentItem.h"
+#include "bridge/WebViewController.h"
 #include "lists/DataSource.h"
 #include "platform/Platform.h"
-#include "bridge/WebViewController.h"
 
 namespace velmo {
 

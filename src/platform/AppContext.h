@@ -14,9 +14,13 @@
 //
 // An object is made on first use (safely when threads race for it; the
 // first one makes it, the others wait) and destroyed, newest first, when the
-// context is cleared or destroyed. The platform owns one context and makes it
-// current when installed; without an installed platform the current context
-// is a process default, which the test support renews for every test.
+// context is cleared or destroyed. get() answers a reference, good while the
+// context keeps the object; code that may run on another thread while the
+// context is cleared holds shared() for the length of its use instead.
+//
+// The platform owns one context and makes it current when installed; without
+// an installed platform the current context is a process default, which the
+// test support renews for every test.
 
 #include <condition_variable>
 #include <memory>

@@ -64,17 +64,39 @@ class Value {
     Value(std::shared_ptr<const Array> array);
     Value(std::shared_ptr<const Dictionary> dictionary);
 
-    Type type() const { return static_cast<Type>(v_.index()); }
-    bool isNull() const { return type() == Type::Null; }
-    bool isBool() const { return type() == Type::Bool; }
-    bool isInteger() const { return type() == Type::Integer; }
-    bool isReal() const { return type() == Type::Real; }
-    bool isNumber() const { return isInteger() || isReal() || isBool(); }
-    bool isString() const { return type() == Type::String; }
-    bool isData() const { return type() == Type::Data; }
-    bool isDate() const { return type() == Type::Date; }
-    bool isArray() const { return type() == Type::Array; }
-    bool isDictionary() const { return type() == Type::Dictionary; }
+    Type type() const {
+        return static_cast<Type>(v_.index());
+    }
+    bool isNull() const {
+        return type() == Type::Null;
+    }
+    bool isBool() const {
+        return type() == Type::Bool;
+    }
+    bool isInteger() const {
+        return type() == Type::Integer;
+    }
+    bool isReal() const {
+        return type() == Type::Real;
+    }
+    bool isNumber() const {
+        return isInteger() || isReal() || isBool();
+    }
+    bool isString() const {
+        return type() == Type::String;
+    }
+    bool isData() const {
+        return type() == Type::Data;
+    }
+    bool isDate() const {
+        return type() == Type::Date;
+    }
+    bool isArray() const {
+        return type() == Type::Array;
+    }
+    bool isDictionary() const {
+        return type() == Type::Dictionary;
+    }
 
     // Strict accessors: the content when the value has that type, otherwise
     // nullptr / none. A value of the wrong type counts as absent.
@@ -104,7 +126,9 @@ class Value {
     // index is absent or the value is not a container of that kind.
     const Value& operator[](std::string_view key) const;
     const Value& operator[](std::size_t index) const;
-    const Value& operator[](int index) const { return (*this)[static_cast<std::size_t>(index)]; }
+    const Value& operator[](int index) const {
+        return (*this)[static_cast<std::size_t>(index)];
+    }
     // Number of elements of an array or entries of a dictionary, otherwise 0.
     std::size_t size() const;
 
@@ -112,7 +136,9 @@ class Value {
     // the phone platform's numbers do; a boolean equals only a boolean.
     // Dictionaries compare by their entries, whatever the order.
     bool operator==(const Value& other) const;
-    bool operator!=(const Value& other) const { return !(*this == other); }
+    bool operator!=(const Value& other) const {
+        return !(*this == other);
+    }
 
     static const Value& null();
 

@@ -1,7 +1,7 @@
 #include "services/QXContentStreamingService.h"
 
-#include "Classes/Database/WritableDatabaseManager.h"
 #include "Classes/Database/ApplicationServices.h"
+#include "Classes/Database/WritableDatabaseManager.h"
 #include "platform/AppContext.h"
 #include "platform/OperationQueue.h"
 #include "platform/Platform.h"

@@ -1,7 +1,7 @@
 #include "viewer/ContentItemViewer.h"
 
-#include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ApplicationServices.h"
+#include "Classes/Database/ContentItem.h"
 #include "lists/DataSource.h"
 #include "platform/AppContext.h"
 #include "platform/AsciiText.h"

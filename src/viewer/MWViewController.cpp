@@ -2,10 +2,10 @@
 
 #include "platform/AsciiText.h"
 
+#include "Classes/Database/ApplicationServices.h"
 #include "Classes/Database/ArchivedContentItemManager.h"
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ReadStatusManager.h"
-#include "Classes/Database/ApplicationServices.h"
 #include "bridge/QXBManager.h"
 #include "bridge/QXBOrigin.h"
 #include "lists/DataSource.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "bridge/QXBCommand.h"
+#include "bridge/WebViewController.h"
 #include "platform/headless/HeadlessWebView.h"
 #include "platform/ui/NavigationController.h"
 #include "support/HeadlessTest.h"
-#include "bridge/WebViewController.h"
 
 namespace velmo::testing {
 

@@ -6,8 +6,8 @@
 
 namespace velmo::ui {
 
-Alert::Alert(std::string alertTitle, std::string alertMessage, std::vector<std::string> buttonTitles,
-             Style alertStyle)
+Alert::Alert(std::string alertTitle, std::string alertMessage,
+             std::vector<std::string> buttonTitles, Style alertStyle)
     : title(std::move(alertTitle)),
       message(std::move(alertMessage)),
       buttons(std::move(buttonTitles)),

@@ -72,6 +72,8 @@ QXDatabaseManager::~QXDatabaseManager() {
     }
     if (task)
         task->cancel();
+    if (!bodyPath_.empty())
+        platform::files::remove(bodyPath_);
     // A step under way sees the flag and stops soon; queued ones are dropped.
     worker_.reset();
     closeConnection();
@@ -338,6 +340,12 @@ std::shared_ptr<QXDatabaseManagerDelegate> QXDatabaseManager::resetLocked() {
     if (task_)
         task_->cancel();
     task_.reset();
+    // A body the finishing steps never took over (a body still streaming is
+    // removed by the HTTP client as it stops).
+    if (!bodyPath_.empty()) {
+        platform::files::remove(bodyPath_);
+        bodyPath_.clear();
+    }
     return delegate;
 }
 

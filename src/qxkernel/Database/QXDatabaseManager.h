@@ -9,9 +9,10 @@
 // temporary file in the process's private temporary directory, opened there
 // as an interim database (which the delegate may write into, for example to
 // merge the configuration), read back and only then written over the working
-// file atomically. The heavy steps (inflating, writing, opening, reading
-// back) run on the manager's worker thread so the main loop keeps turning;
-// download callbacks run on the main run loop.
+// file atomically. The body streams to a file of its own; the heavy steps
+// (reading it, inflating, writing, opening, reading back) run on the
+// manager's worker thread so the main loop keeps turning; download callbacks
+// run on the main run loop.
 //
 // Managers are shared objects (created through initWithName / initWithPath):
 // the download's callbacks hold them weakly, so a manager that is gone
@@ -185,7 +186,8 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     void handleResponse(std::uint64_t update, const platform::HttpResponse& head);
     void handleProgress(std::uint64_t update, std::uint64_t received);
     void handleCompletion(std::uint64_t update, const platform::HttpResult& result);
-    void finishDownload(std::uint64_t update, std::string body);
+    // The body is in the file at bodyPath (the HTTP client streamed it there).
+    void finishDownload(std::uint64_t update, std::string bodyPath);
     // Main-thread halves of finishing, after each worker step.
     void interimReady(const std::shared_ptr<DownloadJob>& job);
     void replacementReady(const std::shared_ptr<DownloadJob>& job);
@@ -227,6 +229,9 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     // Turned true when the update ends early (cancelled, or the manager
     // goes); the worker's steps watch it. A new one for each update.
     std::shared_ptr<std::atomic<bool>> updateCancelled_;
+    // The file the running download's body streams to, until the finishing
+    // steps take it over; removed when the update ends before that.
+    std::string bodyPath_;
 
     // Made on first use, on the main thread; emptied first when the manager goes.
     std::unique_ptr<platform::OperationQueue> worker_;

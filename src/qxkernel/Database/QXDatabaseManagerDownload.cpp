@@ -3,12 +3,14 @@
 // body once it is complete is in QXDatabaseManagerReplacement.cpp.
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
 #include "platform/Http.h"
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
+#include "qxkernel/Database/QXDownloadBody.h"
 #include "qxkernel/Utility/QXFormat.h"
 
 namespace velmo {
@@ -99,6 +101,12 @@ bool QXDatabaseManager::startDownload(const std::string& url,
     request.ignoreCache = true;
     // A large file on a slow line: the whole exchange may take a while.
     request.timeoutSeconds = 600;
+    // The body goes straight to a file in the private temporary directory:
+    // the main loop never holds or copies it.
+    const std::string bodyPath = temporaryDownloadPath(
+        platform::current().directories().temporary(),
+        std::filesystem::path(path_).filename().string() + "-body", currentTime());
+    request.bodyFile = bodyPath;
 
     std::weak_ptr<QXDatabaseManager> weakSelf = weak_from_this();
     if (weakSelf.expired())
@@ -127,6 +135,7 @@ bool QXDatabaseManager::startDownload(const std::string& url,
         return true;
     }
     task_ = std::move(task);
+    bodyPath_ = bodyPath;
     return true;
 }
 
@@ -197,11 +206,13 @@ void QXDatabaseManager::handleCompletion(std::uint64_t update, const platform::H
                                  "Database download failed with status code %d", response.status)));
         return;
     }
+    std::string bodyPath;
     {
         std::lock_guard lock(stateMutex_);
         task_.reset();
+        bodyPath = std::exchange(bodyPath_, {});
     }
-    finishDownload(update, response.body);
+    finishDownload(update, std::move(bodyPath));
 }
 
 }  // namespace velmo

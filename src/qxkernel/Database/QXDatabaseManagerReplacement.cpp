@@ -2,7 +2,8 @@
 // the working file. The heavy steps run on the manager's worker thread, the
 // delegate's callbacks and the swap of the working file on the main run loop:
 //
-//   worker  inflate, write the temporary file, open it as the interim database
+//   worker  read the body's file, inflate, write the temporary file, open it
+//           as the interim database
 //   main    databaseUpdateCompletedToInterimDatabase
 //   worker  close the interim database, read it back, stage the bytes beside
 //           the working file
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,11 +34,6 @@ namespace velmo {
 namespace {
 
 constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};
-
-std::string lastPathComponent(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The file with SQLite's side files, which belong to it and must go with it.
 void removeDatabaseFile(const std::string& path) {
@@ -59,7 +56,7 @@ struct QXDatabaseManager::DownloadJob {
     std::shared_ptr<std::atomic<bool>> cancelled;
 
     // Given on the main thread before the first step.
-    std::string body;
+    std::string bodyPath;
     std::uint64_t maxInflatedBytes = 0;
     std::string temporaryDirectory;
     std::string baseName;
@@ -68,6 +65,7 @@ struct QXDatabaseManager::DownloadJob {
     std::string stagingPath;
 
     // Filled in by the steps; emptied as files go away.
+    std::string body;
     std::string temporaryPath;
     std::shared_ptr<QXDatabaseManager> interim;
     bool staged = false;
@@ -78,25 +76,21 @@ struct QXDatabaseManager::DownloadJob {
 
 // ---- Main run loop ----
 
-void QXDatabaseManager::finishDownload(std::uint64_t update, std::string body) {
-    // 1. Nothing came.
-    if (body.empty()) {
-        finishUpdate(update, downloadError("No data received for database"));
-        return;
-    }
-
+void QXDatabaseManager::finishDownload(std::uint64_t update, std::string bodyPath) {
     auto job = std::make_shared<DownloadJob>();
     job->update = update;
+    job->bodyPath = std::move(bodyPath);
     {
         std::lock_guard lock(stateMutex_);
-        if (!updateCancelled_)
+        if (!updateCancelled_) {
+            platform::files::remove(job->bodyPath);
             return;  // the update has ended
+        }
         job->cancelled = updateCancelled_;
         job->maxInflatedBytes = maxInflatedBytes_;
     }
-    job->body = std::move(body);
     job->temporaryDirectory = platform::current().directories().temporary();
-    job->baseName = lastPathComponent(path_);
+    job->baseName = std::filesystem::path(path_).filename().string();
     job->startedAt = currentTime();
     job->stagingPath = stagingPathFor(path_);
 
@@ -188,6 +182,16 @@ void QXDatabaseManager::abandon(const std::shared_ptr<DownloadJob>& job) {
 // ---- Worker thread ----
 
 void QXDatabaseManager::prepareInterim(DownloadJob& job) {
+    // 1. Nothing came.
+    auto body = platform::files::read(job.bodyPath);
+    platform::files::remove(job.bodyPath);
+    job.bodyPath.clear();
+    if (!body || body->empty()) {
+        job.error = downloadError("No data received for database");
+        return;
+    }
+    job.body = std::move(*body);
+
     // 2. A gzip or zlib body is stored inflated; anything else as received.
     switch (inflateDownloadBody(job.body, job.maxInflatedBytes, job.cancelled.get())) {
         case InflateOutcome::Inflated:
@@ -276,6 +280,10 @@ void QXDatabaseManager::stageReplacement(DownloadJob& job) {
 
 void QXDatabaseManager::discardFiles(DownloadJob& job) {
     std::string().swap(job.body);
+    if (!job.bodyPath.empty()) {
+        platform::files::remove(job.bodyPath);
+        job.bodyPath.clear();
+    }
     if (job.interim) {
         job.interim->closeConnection();
         job.interim.reset();
