@@ -241,6 +241,8 @@ TEST_F(DownloadTest, AStatusOtherThan200EndsWithCode10AndLeavesTheWorkingFile) {
         EXPECT_EQ(fileBytes(workingPath_), workingBytes_);
         EXPECT_EQ(manager_->version(), 7);
         EXPECT_FALSE(manager_->isDataFresh());
+        runUntilIdle();  // the client lets go of the answer's body
+        EXPECT_TRUE(temporaryDirectoryIsEmpty());
     }
 }
 
@@ -268,6 +270,7 @@ TEST_F(DownloadTest, AnEmptyBodyIsNoData) {
     EXPECT_EQ(error->code, 10);
     EXPECT_EQ(error->localizedDescription, "No data received for database");
     EXPECT_EQ(fileBytes(workingPath_), workingBytes_);
+    EXPECT_TRUE(temporaryDirectoryIsEmpty());
 }
 
 TEST_F(DownloadTest, ASecondUpdateWhileOneRunsFailsWithCode11AndLeavesTheFirstAlone) {
