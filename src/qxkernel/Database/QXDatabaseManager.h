@@ -178,6 +178,8 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     // The main run loop's clock when a platform is installed, else the system clock.
     static double currentTime();
     static QXError downloadError(std::string message);
+    // Fills `error` (when given) with "an update is already in progress".
+    static void reportUpdateInProgress(QXError* error);
 
     // Download steps (main thread). Each answers with the update's number so
     // late callbacks of an earlier update are told apart and dropped.
@@ -188,6 +190,13 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     void handleCompletion(std::uint64_t update, const platform::HttpResult& result);
     // The body is in the file at bodyPath (the HTTP client streamed it there).
     void finishDownload(std::uint64_t update, std::string bodyPath);
+    // Runs one worker half of the job, then its main-thread half `next`; a
+    // manager gone meanwhile only cleans up.
+    void runJobStep(const std::shared_ptr<DownloadJob>& job, void (*work)(DownloadJob&),
+                    void (QXDatabaseManager::*next)(const std::shared_ptr<DownloadJob>&));
+    // False, after abandoning or finishing the update, when the job no longer
+    // counts or its worker half failed.
+    bool jobGoesOn(const std::shared_ptr<DownloadJob>& job);
     // Main-thread halves of finishing, after each worker step.
     void interimReady(const std::shared_ptr<DownloadJob>& job);
     void replacementReady(const std::shared_ptr<DownloadJob>& job);

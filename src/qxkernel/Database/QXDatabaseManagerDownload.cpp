@@ -41,17 +41,21 @@ bool isHttpAddress(std::string_view url) {
 
 // ---- Starting and cancelling ----
 
+void QXDatabaseManager::reportUpdateInProgress(QXError* error) {
+    if (error) {
+        *error = QXDatabaseManagerError::errorWithMessage(
+            "Another update operation is already in progress",
+            QXDatabaseManagerError::kUpdateInProgress);
+    }
+}
+
 bool QXDatabaseManager::updateWithUrl(const std::string& url, bool force,
                                       const std::shared_ptr<QXDatabaseManagerDelegate>& delegate,
                                       QXError* error) {
     {
         std::lock_guard lock(stateMutex_);
         if (updateInProgress_) {
-            if (error) {
-                *error = QXDatabaseManagerError::errorWithMessage(
-                    "Another update operation is already in progress",
-                    QXDatabaseManagerError::kUpdateInProgress);
-            }
+            reportUpdateInProgress(error);
             return false;
         }
     }
@@ -68,11 +72,7 @@ bool QXDatabaseManager::startDownload(const std::string& url,
     {
         std::lock_guard lock(stateMutex_);
         if (updateInProgress_) {
-            if (error) {
-                *error = QXDatabaseManagerError::errorWithMessage(
-                    "Another update operation is already in progress",
-                    QXDatabaseManagerError::kUpdateInProgress);
-            }
+            reportUpdateInProgress(error);
             return false;
         }
         updateInProgress_ = true;

@@ -94,52 +94,51 @@ void QXDatabaseManager::finishDownload(std::uint64_t update, std::string bodyPat
     job->startedAt = currentTime();
     job->stagingPath = stagingPathFor(path_);
 
+    runJobStep(job, prepareInterim, &QXDatabaseManager::interimReady);
+}
+
+void QXDatabaseManager::runJobStep(
+    const std::shared_ptr<DownloadJob>& job, void (*work)(DownloadJob&),
+    void (QXDatabaseManager::*next)(const std::shared_ptr<DownloadJob>&)) {
     std::weak_ptr<QXDatabaseManager> weakSelf = weak_from_this();
-    runOnWorker([job] { prepareInterim(*job); },
-                [weakSelf, job] {
+    runOnWorker([job, work] { work(*job); },
+                [weakSelf, job, next] {
                     if (auto self = weakSelf.lock())
-                        self->interimReady(job);
+                        (self.get()->*next)(job);
                     else
                         discardFiles(*job);
                 });
 }
 
-void QXDatabaseManager::interimReady(const std::shared_ptr<DownloadJob>& job) {
-    VELMO_ASSERT_MAIN_THREAD();
+bool QXDatabaseManager::jobGoesOn(const std::shared_ptr<DownloadJob>& job) {
     if (!isCurrentUpdate(job->update)) {
         abandon(job);
-        return;
+        return false;
     }
     if (job->error) {
         finishUpdate(job->update, job->error);
-        return;
+        return false;
     }
+    return true;
+}
+
+void QXDatabaseManager::interimReady(const std::shared_ptr<DownloadJob>& job) {
+    VELMO_ASSERT_MAIN_THREAD();
+    if (!jobGoesOn(job))
+        return;
 
     // 6. The delegate may write into the interim file (the merged configuration).
     if (auto delegate = currentDelegate(job->update))
         delegate->databaseUpdateCompletedToInterimDatabase(*job->interim);
     // Cancelled from the callback or not, the worker closes the interim
     // database next; a cancelled job then only cleans up.
-    std::weak_ptr<QXDatabaseManager> weakSelf = weak_from_this();
-    runOnWorker([job] { stageReplacement(*job); },
-                [weakSelf, job] {
-                    if (auto self = weakSelf.lock())
-                        self->replacementReady(job);
-                    else
-                        discardFiles(*job);
-                });
+    runJobStep(job, stageReplacement, &QXDatabaseManager::replacementReady);
 }
 
 void QXDatabaseManager::replacementReady(const std::shared_ptr<DownloadJob>& job) {
     VELMO_ASSERT_MAIN_THREAD();
-    if (!isCurrentUpdate(job->update)) {
-        abandon(job);
+    if (!jobGoesOn(job))
         return;
-    }
-    if (job->error) {
-        finishUpdate(job->update, job->error);
-        return;
-    }
 
     // 8. Replace the working file. A journal left beside the old file must
     // not be played into the new one.
