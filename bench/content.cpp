@@ -1,6 +1,8 @@
 // The content store on the 100,000-item database: the tag filter of a feed
 // and a two-word search, each side by side with the same SQL run by the
-// sqlite3 shell (whose own processor time is reported as "shell_cpu_ms"),
+// sqlite3 shell (whose own processor time is reported as "shell_cpu_ms")
+// and through the SQLite C API in this process (the floor: every column of
+// every row read once by index, nothing kept),
 // the dictionary form of a story with its JSON text, and saving 500
 // streamed items.
 //
@@ -9,6 +11,7 @@
 // into a content database with WritableDatabaseManager.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <stdexcept>
@@ -144,12 +147,54 @@ void measureShellQuery(benchmark::State& state, const std::string& script) {
         state.iterations() ? childCpu * 1000 / static_cast<double>(state.iterations()) : 0;
 }
 
+// Times the statement through the C API on a connection of its own: each
+// column of each row read once by index (its text, its type), nothing kept.
+void measureCApiQuery(benchmark::State& state, const ContentItemStatement& statement) {
+    Setup& s = setup();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(s.content->path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, statement.sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        sqlite3_reset(query);
+        for (std::size_t i = 0; i < statement.arguments.size(); ++i) {
+            const std::string text = statement.arguments[i].stringValue();
+            sqlite3_bind_text(query, static_cast<int>(i + 1), text.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        rows = 0;
+        std::size_t bytes = 0;
+        const int columns = sqlite3_column_count(query);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(query, c) == SQLITE_INTEGER)
+                    bytes += static_cast<std::size_t>(sqlite3_column_int64(query, c) & 1);
+                else if (sqlite3_column_text(query, c))
+                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(query, c));
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
 void BM_TagFilterOfAFeed(benchmark::State& state) {
     measureDaoQuery(state, setup().tagFilter);
 }
 
 void BM_TagFilterSqliteShell(benchmark::State& state) {
     measureShellQuery(state, setup().tagScript);
+}
+
+void BM_TagFilterCApi(benchmark::State& state) {
+    measureCApiQuery(state, ContentItemDAO::filterStatementForParams(setup().tagFilter));
 }
 
 void BM_TwoWordSearch(benchmark::State& state) {
@@ -186,6 +231,7 @@ void BM_Save500StreamedItems(benchmark::State& state) {
 
 BENCHMARK(BM_TagFilterOfAFeed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TagFilterSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TagFilterCApi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TwoWordSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TwoWordSearchSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoryDictionaryFormAndJson)->Unit(benchmark::kMicrosecond);

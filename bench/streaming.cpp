@@ -7,10 +7,17 @@
 //   json     the JSON text parsed into values
 //   parse    the answer into content items (JSON + items)
 //   save     saveContentItems of the 500 items
+// beside their floors, measured in the same run:
+//   SimdjsonFloor  the answer parsed by simdjson with every member of every
+//                  item taken out (strings seen in place, numbers read)
+//   BareInsert     the same 500 items' rows inserted through the SQLite C
+//                  API with two prepared statements in one transaction
 //   round    the whole operation through the service, finish observed on
 //            the main loop
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -137,25 +144,131 @@ BENCHMARK(BM_StreamingJson)->Unit(benchmark::kMillisecond);
 void BM_StreamingParse(benchmark::State& state) {
     Setup setup;
     for (auto _ : state) {
-        auto elements = QXContentStreamingOperation::contentItemsOfAnswer(setup.body);
-        auto items = QXContentStreamingOperation::buildContentItems(*elements, setup.db);
-        if (items.size() != kItems)
+        auto items = QXContentStreamingOperation::contentItemsOfAnswer(setup.body, setup.db);
+        if (!items || items->size() != kItems)
             state.SkipWithError("not every item was built");
         benchmark::DoNotOptimize(items);
     }
 }
 BENCHMARK(BM_StreamingParse)->Unit(benchmark::kMillisecond);
 
+// The floor of the parse: simdjson (one parser, reused) with every member of
+// every item taken out.
+void BM_StreamingSimdjsonFloor(benchmark::State& state) {
+    const std::string body = answerBody();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        std::size_t taken = 0;
+        simdjson::dom::element document;
+        if (parser.parse(body).get(document)) {
+            state.SkipWithError("simdjson refused the answer");
+            break;
+        }
+        for (simdjson::dom::object item : document["content_items"].get_array()) {
+            for (simdjson::dom::key_value_pair member : item) {
+                std::string_view text;
+                std::int64_t number = 0;
+                if (!member.value.get_string().get(text))
+                    taken += text.size();
+                else if (!member.value.get_int64().get(number))
+                    taken += static_cast<std::size_t>(number);
+            }
+        }
+        benchmark::DoNotOptimize(taken);
+    }
+}
+BENCHMARK(BM_StreamingSimdjsonFloor)->Unit(benchmark::kMillisecond);
+
 void BM_StreamingSave(benchmark::State& state) {
     Setup setup;
-    auto elements = QXContentStreamingOperation::contentItemsOfAnswer(setup.body);
-    auto items = QXContentStreamingOperation::buildContentItems(*elements, setup.db);
+    auto items = QXContentStreamingOperation::contentItemsOfAnswer(setup.body, setup.db);
     for (auto _ : state) {
-        if (!setup.db->saveContentItems(items))
+        if (!setup.db->saveContentItems(*items))
             state.SkipWithError("the save failed");
     }
 }
-BENCHMARK(BM_StreamingSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamingSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the save: the same rows through the C API, two statements
+// prepared once, bound by position, one transaction, on a connection of its
+// own to the same file.
+void BM_StreamingBareInsert(benchmark::State& state) {
+    Setup setup;
+    auto items = QXContentStreamingOperation::contentItemsOfAnswer(setup.body, setup.db);
+    sqlite3* db = nullptr;
+    sqlite3_open(setup.db->path().c_str(), &db);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* detailInsert = nullptr;
+    sqlite3_stmt* itemInsert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert or replace into content_item_details (id, excerpt, html_fragment, "
+                       "source, source_url, image_url, image_caption, duration) values "
+                       "(?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &detailInsert, nullptr);
+    sqlite3_prepare_v2(db,
+                       "insert or replace into content_items (id, parent_fk, detail_fk, "
+                       "app_unique_key, title, subtitle, icon_url, display_order, keywords, "
+                       "extra_data, tags, digest, component_name, pub_date, sort_method) values "
+                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &itemInsert, nullptr);
+    auto text = [](sqlite3_stmt* statement, int index, const std::optional<std::string>& value) {
+        if (value)
+            sqlite3_bind_text(statement, index, value->data(), static_cast<int>(value->size()),
+                              SQLITE_STATIC);
+        else
+            sqlite3_bind_null(statement, index);
+    };
+    auto piped = [](const std::optional<std::vector<std::string>>& list) {
+        std::optional<std::string> out;
+        if (list) {
+            out = "|";
+            for (const auto& each : *list)
+                *out += each + "|";
+        }
+        return out;
+    };
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto& item : *items) {
+            const auto& detail = *item->detail();
+            sqlite3_bind_int64(detailInsert, 1, item->pk());
+            text(detailInsert, 2, detail.excerpt());
+            text(detailInsert, 3, detail.htmlFragment());
+            text(detailInsert, 4, detail.source());
+            text(detailInsert, 5, detail.sourceUrl());
+            text(detailInsert, 6, detail.imageUrl());
+            text(detailInsert, 7, detail.imageCaption());
+            sqlite3_bind_int64(detailInsert, 8, detail.duration());
+            sqlite3_step(detailInsert);
+            sqlite3_reset(detailInsert);
+            const auto tags = piped(item->tags());
+            const auto keywords = piped(item->keywords());
+            sqlite3_bind_int64(itemInsert, 1, item->pk());
+            sqlite3_bind_int64(itemInsert, 2, item->parentId());
+            sqlite3_bind_int64(itemInsert, 3, item->pk());
+            text(itemInsert, 4, item->appUniqueKey());
+            text(itemInsert, 5, item->title());
+            text(itemInsert, 6, item->subtitle());
+            text(itemInsert, 7, item->iconUrl());
+            sqlite3_bind_int64(itemInsert, 8, item->displayOrder());
+            text(itemInsert, 9, keywords);
+            text(itemInsert, 10, item->extraData());
+            text(itemInsert, 11, tags);
+            text(itemInsert, 12, item->digest());
+            text(itemInsert, 13, item->componentName());
+            sqlite3_bind_int64(itemInsert, 14, item->pubDate());
+            sqlite3_bind_int64(itemInsert, 15, item->sortMethod());
+            sqlite3_step(itemInsert);
+            sqlite3_reset(itemInsert);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(detailInsert);
+    sqlite3_finalize(itemInsert);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_StreamingBareInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StreamingRoundTrip(benchmark::State& state) {
     Setup setup;

@@ -1,9 +1,10 @@
 #include "services/QXContentStreamingOperation.h"
 
 #include "Classes/Database/ContentItem.h"
+#include "Classes/Database/ContentItemValues.h"
 #include "Classes/Database/WritableDatabaseManager.h"
 #include "platform/Http.h"
-#include "platform/Json.h"
+#include "platform/JsonObjects.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "qxkernel/Utility/QXFormat.h"
@@ -90,28 +91,23 @@ std::optional<std::string> QXContentStreamingOperation::jsonFromURL(const std::s
     return response.body;
 }
 
-std::optional<Array> QXContentStreamingOperation::contentItemsOfAnswer(std::string_view body) {
-    std::optional<Value> answer = json::parse(body);
-    if (!answer || !answer->isDictionary())
-        return std::nullopt;
-    const Array* items = (*answer)["content_items"].array();
-    if (!items || items->empty())
-        return std::nullopt;
-    return *items;
-}
-
-ContentItemList QXContentStreamingOperation::buildContentItems(
-    const Array& elements, const std::shared_ptr<QXDatabaseManager>& database) {
+std::optional<ContentItemList> QXContentStreamingOperation::contentItemsOfAnswer(
+    const std::string& body, const std::shared_ptr<QXDatabaseManager>& database) {
     ContentItemList items;
-    items.reserve(elements.size());
-    for (const Value& element : elements) {
-        const Dictionary* form = element.dictionary();
-        if (!form)
-            continue;
-        auto item = ContentItem::initWithDictionary(*form);
-        item->setDatabase(database);
-        items.push_back(std::move(item));
-    }
+    ContentItem::StreamedBuilder builder;
+    json::ObjectVisitor visitor;
+    visitor.startObject = [] {};
+    visitor.member = [&](const json::Member& member) {
+        builder.add(member.key(), content_values::StreamedField(member));
+    };
+    visitor.endObject = [&] {
+        items.push_back(builder.finish());
+        items.back()->setDatabase(database);
+    };
+    const std::optional<std::size_t> elements =
+        json::forEachObjectInArray(body, "content_items", visitor);
+    if (!elements || *elements == 0)
+        return std::nullopt;
     return items;
 }
 
@@ -128,14 +124,14 @@ void QXContentStreamingOperation::main() {
     std::optional<std::string> body = jsonFromURL(requestUrl);
     if (!body || isCancelled())
         return;
-    std::optional<Array> elements = contentItemsOfAnswer(*body);
-    if (!elements)
-        return;
     std::shared_ptr<WritableDatabaseManager> database = database_.lock();
     if (!database)
         return;
+    std::optional<ContentItemList> answer = contentItemsOfAnswer(*body, database);
+    if (!answer)
+        return;
 
-    ContentItemList received = buildContentItems(*elements, database);
+    ContentItemList received = std::move(*answer);
     {
         std::lock_guard lock(mutex_);
         if (!contentItems_) {

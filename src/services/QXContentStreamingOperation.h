@@ -71,13 +71,12 @@ class QXContentStreamingOperation : public platform::Operation {
     void main() override;
 
     // ---- The steps of a run, public so they can be measured apart ----
-    // The "content_items" array of an answer; none when the answer is not a
-    // JSON object, lacks the member, or the array is empty.
-    static std::optional<Array> contentItemsOfAnswer(std::string_view body);
-    // One item per object of the array, in order, attached to the database.
-    // Elements that are not objects are skipped.
-    static ContentItemList buildContentItems(const Array& elements,
-                                             const std::shared_ptr<QXDatabaseManager>& database);
+    // The answer's "content_items" as content items attached to the
+    // database, in order (elements that are not objects are skipped), read
+    // straight from the text; none when the answer is not a JSON object,
+    // lacks the member, or the array is empty.
+    static std::optional<ContentItemList> contentItemsOfAnswer(
+        const std::string& body, const std::shared_ptr<QXDatabaseManager>& database);
 
   private:
     const std::vector<QXContentStreamingParameter> parameters_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Database/ContentItem.h"
+#include "platform/Json.h"
 #include "services/QXContentStreamingHelper.h"
 #include "services/QXContentStreamingOperation.h"
 #include "services/QXContentStreamingUtilities.h"
@@ -19,6 +20,55 @@ std::shared_ptr<ContentItem> item(std::int64_t pk) {
 
 std::shared_ptr<ContentItem> ad() {
     return ContentItem::contentItemAsAd("topstories");
+}
+
+// The answer read straight from its text gives the items the dictionary form
+// of the same JSON gives, member for member, whatever the members' kinds.
+TEST(StreamingAnswer, ReadFromTheTextGivesTheItemsOfTheDictionaryForm) {
+    const char* answers[] = {
+        R"({"content_items": [{"id": 7, "parent_id": 3, "title": "T", "subtitle": "S",
+            "component_name": "detail", "app_unique_key": "k", "icon_url": "i", "digest": "d",
+            "display_order": 2, "pub_date": 1714339800, "sort_method": 1, "tags": "|a|b|",
+            "keywords": "|c|", "excerpt": "E", "html_fragment": "<p>H</p>", "source": "So",
+            "source_url": "su", "image_url": "iu", "image_caption": "ic", "duration": 30}]})",
+        // Numbers as text, reals and booleans for numbers, wrong kinds for texts.
+        R"({"content_items": [{"id": "12abc", "parent_id": 2.9, "display_order": true,
+            "pub_date": -4, "title": 5, "tags": ["a"], "keywords": "x", "duration": "8"}]})",
+        // A repeated key: the last one counts, also when it is of another kind.
+        R"({"content_items": [{"id": 1, "title": "first", "title": "second",
+            "extra_data": {"video": "v"}, "extra_data": 3}]})",
+        // extra_data as an object (its JSON text, the video addresses read) or as text.
+        R"({"content_items": [{"id": 2, "extra_data": {"video": {"iphone": {"high": "h",
+            "low": "l"}}, "n": [1, 2.5, null, "\u00e9"]}},
+            {"id": 3, "extra_data": "{\"video\": \"w\"}"}]})",
+        // No detail without an excerpt or a body; elements that are not objects.
+        R"({"content_items": [1, {"id": 4, "source": "only"}, null, {"id": 5, "excerpt": null}]})",
+        // Numbers beyond what the fast reader takes: read through the values.
+        R"({"content_items": [{"id": 18446744073709551615, "pub_date": 100000000000000000000000,
+            "title": "big"}]})",
+        R"({"content_items": [], "content_items": [{"id": 9}]})",
+    };
+    for (const char* text : answers) {
+        SCOPED_TRACE(text);
+        const auto items = QXContentStreamingOperation::contentItemsOfAnswer(text, nullptr);
+        ASSERT_TRUE(items);
+        const auto document = json::parse(text);
+        ASSERT_TRUE(document);
+        std::vector<Dictionary> expected;
+        for (const Value& element : *(*document)["content_items"].array()) {
+            if (const Dictionary* form = element.dictionary())
+                expected.push_back(ContentItem::initWithDictionary(*form)->encodeWithCoder());
+        }
+        std::vector<Dictionary> read;
+        for (const auto& each : *items)
+            read.push_back(each->encodeWithCoder());
+        EXPECT_EQ(read, expected);
+    }
+    for (const char* refused : {"", "[]", "{\"content_items\": []}", "{\"content_items\": 3}",
+                                "{\"content_items\": [{\"id\": 1}", "{\"x\": [{}]}"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(QXContentStreamingOperation::contentItemsOfAnswer(refused, nullptr));
+    }
 }
 
 TEST(StreamingURL, ListsOneEntryPerParentInRequestOrder) {

@@ -1,5 +1,6 @@
 #include "Classes/Database/ContentItem.h"
 
+#include "Classes/Database/ContentItemRow.h"
 #include "Classes/Database/ContentItemValues.h"
 #include "platform/Json.h"
 #include "qxkernel/Database/SQLConnection.h"
@@ -7,18 +8,9 @@
 
 namespace velmo {
 
-using content_values::integerOf;
 using content_values::stringOf;
 
 namespace {
-
-std::optional<std::vector<std::string>> pipedColumn(const SQLResultSet& row,
-                                                    std::string_view name) {
-    auto text = row.stringForColumn(name);
-    if (!text)
-        return std::nullopt;
-    return QXCollectionUtility::convertPipedStringToArray(*text);
-}
 
 std::string joined(const std::vector<std::string>& pieces, char separator) {
     std::string out;
@@ -44,64 +36,125 @@ const std::vector<std::string>& ContentItem::databaseFieldNames() {
 
 std::shared_ptr<ContentItem> ContentItem::contentItemWithResultSet(
     const SQLResultSet& row, const std::shared_ptr<QXDatabaseManager>& database) {
+    return contentItemWithResultSet(row, std::make_shared<const ContentItemColumns>(row), database);
+}
+
+std::shared_ptr<ContentItem> ContentItem::contentItemWithResultSet(
+    const SQLResultSet& row, const std::shared_ptr<const ContentItemColumns>& columns,
+    const std::shared_ptr<QXDatabaseManager>& database) {
+    auto text = std::make_shared<const ContentItemRow>(row, columns);
+    const ContentItemColumns& c = *columns;
     auto item = std::make_shared<ContentItem>();
-    item->pk_ = row.longForColumn("id");
-    item->parentId_ = row.longForColumn("parent_fk");
-    item->displayOrder_ = row.longForColumn("display_order");
-    item->pubDate_ = row.longForColumn("pub_date");
-    item->sortMethod_ = row.longForColumn("sort_method");
-    item->componentName_ = row.stringForColumn("component_name");
-    item->title_ = row.stringForColumn("title");
-    item->appUniqueKey_ = row.stringForColumn("app_unique_key");
-    item->digest_ = row.stringForColumn("digest");
-    item->subtitle_ = row.stringForColumn("subtitle");
-    item->iconUrl_ = row.stringForColumn("icon_url");
-    item->extraData_ = row.stringForColumn("extra_data");
-    item->tags_ = pipedColumn(row, "tags");
-    item->keywords_ = pipedColumn(row, "keywords");
+    item->pk_ = row.longForColumn(c.id);
+    item->parentId_ = row.longForColumn(c.parentFk);
+    item->displayOrder_ = row.longForColumn(c.displayOrder);
+    item->pubDate_ = row.longForColumn(c.pubDate);
+    item->sortMethod_ = row.longForColumn(c.sortMethod);
+    item->componentName_ = text->string(c.componentName);
+    item->title_ = text->string(c.title);
+    item->appUniqueKey_ = text->string(c.appUniqueKey);
+    item->digest_ = text->string(c.digest);
+    item->subtitle_ = text->string(c.subtitle);
+    item->iconUrl_ = text->string(c.iconUrl);
+    item->extraData_ = text->string(c.extraData);
+    if (auto tags = text->text(c.tags))
+        item->tags_ = QXCollectionUtility::convertPipedStringToArray(*tags);
+    if (auto keywords = text->text(c.keywords))
+        item->keywords_ = QXCollectionUtility::convertPipedStringToArray(*keywords);
     item->setDatabase(database);
     item->processVideoUrls();
-    item->allAttributes_ = content_values::attributesOfRow(row);
+    item->row_ = std::move(text);
     return item;
 }
 
+const Dictionary& ContentItem::allAttributes() const {
+    if (row_) {
+        allAttributes_ = row_->attributes();
+        row_.reset();
+    }
+    return allAttributes_;
+}
+
 std::shared_ptr<ContentItem> ContentItem::initWithDictionary(const Dictionary& dictionary) {
-    auto item = std::make_shared<ContentItem>();
-    if (const Value* v = dictionary.find("id"))
-        item->pk_ = integerOf(*v);
-    if (const Value* v = dictionary.find("parent_id"))
-        item->parentId_ = integerOf(*v);
-    const std::pair<std::string_view, std::optional<std::string> ContentItem::*> strings[] = {
-        {"title", &ContentItem::title_},
-        {"subtitle", &ContentItem::subtitle_},
-        {"component_name", &ContentItem::componentName_},
-        {"app_unique_key", &ContentItem::appUniqueKey_},
-        {"icon_url", &ContentItem::iconUrl_},
-        {"digest", &ContentItem::digest_},
-    };
-    for (const auto& [key, field] : strings) {
-        if (const Value* v = dictionary.find(key))
-            (*item).*field = stringOf(*v);
+    StreamedBuilder builder;
+    for (const auto& [key, value] : dictionary)
+        builder.add(key, content_values::StreamedField(value));
+    return builder.finish();
+}
+
+ContentItem::StreamedBuilder::StreamedBuilder()
+    : item_(std::make_shared<ContentItem>()), detail_(std::make_shared<ContentItemDetail>()) {}
+
+void ContentItem::StreamedBuilder::add(std::string_view name,
+                                       const content_values::StreamedField& field) {
+    using content_values::StreamedKey;
+    const StreamedKey key = content_values::streamedKeyOf(name);
+    ContentItem& item = *item_;
+    switch (key) {
+        case StreamedKey::Id:
+            item.pk_ = field.integer();
+            break;
+        case StreamedKey::ParentId:
+            item.parentId_ = field.integer();
+            break;
+        case StreamedKey::DisplayOrder:
+            item.displayOrder_ = field.integer();
+            break;
+        case StreamedKey::PubDate:
+            item.pubDate_ = field.integer();
+            break;
+        case StreamedKey::SortMethod:
+            item.sortMethod_ = field.integer();
+            break;
+        case StreamedKey::Title:
+            item.title_ = field.string();
+            break;
+        case StreamedKey::Subtitle:
+            item.subtitle_ = field.string();
+            break;
+        case StreamedKey::ComponentName:
+            item.componentName_ = field.string();
+            break;
+        case StreamedKey::AppUniqueKey:
+            item.appUniqueKey_ = field.string();
+            break;
+        case StreamedKey::IconUrl:
+            item.iconUrl_ = field.string();
+            break;
+        case StreamedKey::Digest:
+            item.digest_ = field.string();
+            break;
+        case StreamedKey::ExtraData:
+            item.extraData_ = field.textOrJson();
+            break;
+        case StreamedKey::Tags:
+            item.tags_ = field.pipedList();
+            break;
+        case StreamedKey::Keywords:
+            item.keywords_ = field.pipedList();
+            break;
+        case StreamedKey::Excerpt:
+        case StreamedKey::HtmlFragment:
+            hasDetail_ = true;
+            break;
+        default:
+            break;
     }
-    if (const Value* v = dictionary.find("display_order"))
-        item->displayOrder_ = integerOf(*v);
-    if (const Value* v = dictionary.find("pub_date"))
-        item->pubDate_ = integerOf(*v);
-    if (const Value* v = dictionary.find("sort_method"))
-        item->sortMethod_ = integerOf(*v);
-    if (const Value* v = dictionary.find("extra_data")) {
-        if (v->isDictionary())
-            item->extraData_ = json::write(*v);
-        else if (v->isString())
-            item->extraData_ = *v->string();
-    }
-    if (const Value* v = dictionary.find("tags"))
-        item->tags_ = QXCollectionUtility::convertPipedStringToArray(*v);
-    if (const Value* v = dictionary.find("keywords"))
-        item->keywords_ = QXCollectionUtility::convertPipedStringToArray(*v);
+    // The detail reads its own members (the id is both's).
+    detail_->setStreamedField(key, field);
+}
+
+std::shared_ptr<ContentItem> ContentItem::StreamedBuilder::finish() {
+    std::shared_ptr<ContentItem> item = std::move(item_);
     item->processVideoUrls();
-    if (dictionary.contains("excerpt") || dictionary.contains("html_fragment"))
-        item->detail_ = ContentItemDetail::initWithDictionary(dictionary);
+    if (hasDetail_) {
+        item->detail_ = std::move(detail_);
+        detail_ = std::make_shared<ContentItemDetail>();
+    } else {
+        *detail_ = ContentItemDetail();
+    }
+    item_ = std::make_shared<ContentItem>();
+    hasDetail_ = false;
     return item;
 }
 
@@ -145,8 +198,13 @@ std::shared_ptr<ContentItem> ContentItem::parent() const {
 
 std::shared_ptr<ContentItemDetail> ContentItem::detail() const {
     if (!detail_) {
-        if (const Value* detailId = allAttributes_.find("detail_fk"))
+        // The row's text is enough; the attributes need not be built for it.
+        if (row_) {
+            if (auto detailId = row_->attribute("detail_fk"))
+                detail_ = dao_.contentItemDetailForId(Value(*detailId));
+        } else if (const Value* detailId = allAttributes_.find("detail_fk")) {
             detail_ = dao_.contentItemDetailForId(*detailId);
+        }
     }
     return detail_;
 }

@@ -26,6 +26,11 @@ namespace velmo {
 
 class QXDatabaseManager;
 class SQLResultSet;
+struct ContentItemColumns;
+class ContentItemRow;
+namespace content_values {
+class StreamedField;
+}
 
 class ContentItem : public std::enable_shared_from_this<ContentItem> {
   public:
@@ -43,8 +48,27 @@ class ContentItem : public std::enable_shared_from_this<ContentItem> {
     // SQLResultSet: without regard to case, the later of two equal names).
     static std::shared_ptr<ContentItem> contentItemWithResultSet(
         const SQLResultSet& row, const std::shared_ptr<QXDatabaseManager>& database);
+    // The same, with the query's columns found once for all its rows.
+    static std::shared_ptr<ContentItem> contentItemWithResultSet(
+        const SQLResultSet& row, const std::shared_ptr<const ContentItemColumns>& columns,
+        const std::shared_ptr<QXDatabaseManager>& database);
     // From a dictionary of the streaming service; the item has no database.
     static std::shared_ptr<ContentItem> initWithDictionary(const Dictionary& dictionary);
+    // The same item built from the dictionary's members one at a time, as
+    // they are read (a later member of a key replaces an earlier one).
+    class StreamedBuilder {
+      public:
+        StreamedBuilder();
+        void add(std::string_view key, const content_values::StreamedField& field);
+        // The item (with its detail when "excerpt" or "html_fragment" came);
+        // the builder starts over.
+        std::shared_ptr<ContentItem> finish();
+
+      private:
+        std::shared_ptr<ContentItem> item_;
+        std::shared_ptr<ContentItemDetail> detail_;
+        bool hasDetail_ = false;
+    };
     // An ad placeholder: pk -1, isAd, the ad section key, nothing else.
     static std::shared_ptr<ContentItem> contentItemAsAd(std::string adSectionKey);
     // From an archive record (see ContentItemArchive.h); none when the record
@@ -124,8 +148,13 @@ class ContentItem : public std::enable_shared_from_this<ContentItem> {
     void setPubDate(std::int64_t v) { pubDate_ = v; }
     std::int64_t sortMethod() const { return sortMethod_; }
     void setSortMethod(std::int64_t v) { sortMethod_ = v; }
-    const Dictionary& allAttributes() const { return allAttributes_; }
-    void setAllAttributes(Dictionary v) { allAttributes_ = std::move(v); }
+    // Every non-NULL column of the item's row, as text, by lower-case column
+    // name (built on first use); an archive record's attributes.
+    const Dictionary& allAttributes() const;
+    void setAllAttributes(Dictionary v) {
+        allAttributes_ = std::move(v);
+        row_.reset();
+    }
     const std::optional<std::string>& hiBandwidthVideoUrl() const { return hiVideoUrl_; }
     void setHiBandwidthVideoUrl(std::optional<std::string> v) { hiVideoUrl_ = std::move(v); }
     const std::optional<std::string>& loBandwidthVideoUrl() const { return loVideoUrl_; }
@@ -161,7 +190,9 @@ class ContentItem : public std::enable_shared_from_this<ContentItem> {
     std::optional<std::string> digest_;
     std::int64_t pubDate_ = 0;
     std::int64_t sortMethod_ = 0;
-    Dictionary allAttributes_;
+    // The attributes, or the row they are built from on first use.
+    mutable Dictionary allAttributes_;
+    mutable std::shared_ptr<const ContentItemRow> row_;
     std::optional<std::string> hiVideoUrl_;
     std::optional<std::string> loVideoUrl_;
     bool isAd_ = false;

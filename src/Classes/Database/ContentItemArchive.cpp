@@ -104,7 +104,7 @@ Dictionary ContentItem::encodeWithCoder() const {
         record.set(std::string(keys::kTags), stringArray(*tags_));
     if (keywords_)
         record.set(std::string(keys::kKeywords), stringArray(*keywords_));
-    record.set(std::string(keys::kAllAttributes), Value(allAttributes_));
+    record.set(std::string(keys::kAllAttributes), Value(allAttributes()));
     if (auto itemDetail = detail())
         record.set(std::string(keys::kDetail), Value(itemDetail->encodeWithCoder()));
     setIfPresent(record, std::string(keys::kHiBandwidthVideoUrl), hiVideoUrl_);

@@ -2,6 +2,7 @@
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDetail.h"
+#include "Classes/Database/ContentItemRow.h"
 #include "Classes/Database/ContentItemValues.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Database/SQLConnection.h"
@@ -152,8 +153,11 @@ ContentItemList ContentItemDAO::itemsFromRows(SQLResultSet& results,
                                               const std::shared_ptr<QXDatabaseManager>& db,
                                               const std::shared_ptr<ContentItem>& parent) const {
     ContentItemList items;
+    std::shared_ptr<const ContentItemColumns> columns;
     while (results.next()) {
-        auto item = ContentItem::contentItemWithResultSet(results, db);
+        if (!columns)
+            columns = std::make_shared<const ContentItemColumns>(results);
+        auto item = ContentItem::contentItemWithResultSet(results, columns, db);
         if (parent)
             item->setParent(parent);
         items.push_back(std::move(item));

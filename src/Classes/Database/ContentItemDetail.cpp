@@ -8,9 +8,7 @@
 
 namespace velmo {
 
-using content_values::integerOf;
 using content_values::setIfPresent;
-using content_values::stringOf;
 
 namespace {
 
@@ -50,23 +48,43 @@ std::shared_ptr<ContentItemDetail> ContentItemDetail::contentItemDetailWithResul
 std::shared_ptr<ContentItemDetail> ContentItemDetail::initWithDictionary(
     const Dictionary& dictionary) {
     auto detail = std::make_shared<ContentItemDetail>();
-    if (const Value* v = dictionary.find("id"))
-        detail->pk_ = integerOf(*v);
-    if (const Value* v = dictionary.find("excerpt"))
-        detail->excerpt_ = stringOf(*v);
-    if (const Value* v = dictionary.find("html_fragment"))
-        detail->htmlFragment_ = stringOf(*v);
-    if (const Value* v = dictionary.find("image_url"))
-        detail->imageUrl_ = stringOf(*v);
-    if (const Value* v = dictionary.find("image_caption"))
-        detail->imageCaption_ = stringOf(*v);
-    if (const Value* v = dictionary.find("source"))
-        detail->source_ = stringOf(*v);
-    if (const Value* v = dictionary.find("source_url"))
-        detail->sourceUrl_ = stringOf(*v);
-    if (const Value* v = dictionary.find("duration"))
-        detail->duration_ = integerOf(*v);
+    for (const auto& [key, value] : dictionary)
+        detail->setStreamedField(content_values::streamedKeyOf(key),
+                                 content_values::StreamedField(value));
     return detail;
+}
+
+void ContentItemDetail::setStreamedField(content_values::StreamedKey key,
+                                         const content_values::StreamedField& field) {
+    using content_values::StreamedKey;
+    switch (key) {
+        case StreamedKey::Id:
+            pk_ = field.integer();
+            break;
+        case StreamedKey::Duration:
+            duration_ = field.integer();
+            break;
+        case StreamedKey::Excerpt:
+            excerpt_ = field.string();
+            break;
+        case StreamedKey::HtmlFragment:
+            htmlFragment_ = field.string();
+            break;
+        case StreamedKey::ImageUrl:
+            imageUrl_ = field.string();
+            break;
+        case StreamedKey::ImageCaption:
+            imageCaption_ = field.string();
+            break;
+        case StreamedKey::Source:
+            source_ = field.string();
+            break;
+        case StreamedKey::SourceUrl:
+            sourceUrl_ = field.string();
+            break;
+        default:
+            break;
+    }
 }
 
 Dictionary ContentItemDetail::convertToDictionary(bool verbose) const {

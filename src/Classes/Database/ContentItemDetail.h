@@ -17,6 +17,10 @@ namespace velmo {
 
 class QXDatabaseManager;
 class SQLResultSet;
+namespace content_values {
+class StreamedField;
+enum class StreamedKey;
+}  // namespace content_values
 
 class ContentItemDetail {
   public:
@@ -28,6 +32,10 @@ class ContentItemDetail {
         const SQLResultSet& row, const std::shared_ptr<QXDatabaseManager>& database);
     // From a dictionary of the streaming service (the item's own dictionary).
     static std::shared_ptr<ContentItemDetail> initWithDictionary(const Dictionary& dictionary);
+    // Takes one member of such a dictionary (others are ignored); a later
+    // member of a key replaces an earlier one.
+    void setStreamedField(content_values::StreamedKey key,
+                          const content_values::StreamedField& field);
     // From an archive record (see ContentItemArchive.h); none when the record
     // is not a dictionary.
     static std::shared_ptr<ContentItemDetail> initWithCoder(const Value& record);

@@ -1,11 +1,13 @@
 // Saving streamed content items into the content database.
 
+#include <array>
 #include <optional>
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/WritableDatabaseManager.h"
 #include "platform/Log.h"
-#include "qxkernel/Database/QXSQLUtility.h"
+#include "qxkernel/Database/SQLConnection.h"
+#include "qxkernel/Utility/QXCollectionUtility.h"
 
 namespace velmo {
 
@@ -23,27 +25,42 @@ constexpr std::string_view kInsertItem =
     ":app_unique_key, :title, :subtitle, :icon_url, :display_order, :keywords, :extra_data, "
     ":tags, :digest, :component_name, :pub_date, :sort_method )";
 
+// What one item writes, gathered before the writer queue is entered.
 struct ItemRows {
-    Dictionary item;
-    std::optional<Dictionary> detail;  // none: the item has no detail
+    std::shared_ptr<ContentItem> item;
+    std::shared_ptr<ContentItemDetail> detail;  // none: the item has no detail
+    std::optional<std::string> tags;            // piped
 };
 
-// The rows of one item, from its verbose dictionary form. Columns the form
-// does not carry (keywords, sort_method, a parent of 0) are saved as NULL.
-ItemRows rowsFor(const ContentItem& item) {
-    const Dictionary form = item.convertToDictionary(true);
-    ItemRows rows;
-    rows.item = QXSQLUtility::paddedDictionaryForKeys(ContentItem::databaseFieldNames(), &form)
-                    .value_or(Dictionary{});
-    if (item.detail()) {
-        rows.detail =
-            QXSQLUtility::paddedDictionaryForKeys(ContentItemDetail::databaseFieldNames(), &form);
-        // An item and its detail share one id.
-        const Value id = rows.item.get("id");
-        rows.item.set("detail_fk", id);
-        rows.detail->set("id", id);
-    }
-    return rows;
+// The item's row, as its verbose dictionary form gives it, bound by position
+// in the order the statement names its parameters. Columns the form does not
+// carry (keywords, sort_method, a parent of 0) are saved as NULL; an item and
+// its detail share one id.
+std::array<SQLParameter, 15> itemRow(const ItemRows& rows) {
+    const ContentItem& item = *rows.item;
+    return {SQLParameter(item.pk()),
+            item.parentId() != 0 ? SQLParameter(item.parentId()) : SQLParameter(),
+            rows.detail ? SQLParameter(item.pk()) : SQLParameter(),
+            SQLParameter(item.appUniqueKey()),
+            SQLParameter(item.title()),
+            SQLParameter(item.subtitle()),
+            SQLParameter(item.iconUrl()),
+            SQLParameter(item.displayOrder()),
+            SQLParameter(),
+            SQLParameter(item.extraData()),
+            SQLParameter(rows.tags),
+            SQLParameter(item.digest()),
+            SQLParameter(item.componentName()),
+            SQLParameter(item.pubDate()),
+            SQLParameter()};
+}
+
+std::array<SQLParameter, 8> detailRow(const ItemRows& rows) {
+    const ContentItemDetail& detail = *rows.detail;
+    return {SQLParameter(rows.item->pk()),       SQLParameter(detail.excerpt()),
+            SQLParameter(detail.htmlFragment()), SQLParameter(detail.source()),
+            SQLParameter(detail.sourceUrl()),    SQLParameter(detail.imageUrl()),
+            SQLParameter(detail.imageCaption()), SQLParameter(detail.duration())};
 }
 
 void logInsertFailure(const SQLConnection& db) {
@@ -59,19 +76,23 @@ bool WritableDatabaseManager::saveContentItems(
     std::vector<ItemRows> rows;
     rows.reserve(items.size());
     for (const auto& item : items) {
-        if (item)
-            rows.push_back(rowsFor(*item));
+        if (!item)
+            continue;
+        std::optional<std::string> tags;
+        if (item->tags())
+            tags = QXCollectionUtility::convertArrayToPipedString(*item->tags());
+        rows.push_back(ItemRows{item, item->detail(), std::move(tags)});
     }
 
     bool failed = false;
     const bool committed =
         queue().inTransaction(SQLTransactionKind::Deferred, [&](SQLConnection& db, bool& rollback) {
             for (const auto& row : rows) {
-                if (row.detail && !db.executeUpdate(kInsertDetail, *row.detail)) {
+                if (row.detail && !db.executeUpdate(kInsertDetail, detailRow(row))) {
                     logInsertFailure(db);
                     failed = true;
                 }
-                if (!db.executeUpdate(kInsertItem, row.item)) {
+                if (!db.executeUpdate(kInsertItem, itemRow(row))) {
                     logInsertFailure(db);
                     failed = true;
                 }

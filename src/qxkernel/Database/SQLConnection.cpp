@@ -120,13 +120,19 @@ bool SQLResultSet::columnIsNull(std::string_view name) const {
 }
 
 std::optional<std::string> SQLResultSet::stringForColumn(int index) const {
+    if (auto text = textForColumn(index))
+        return std::string(*text);
+    return std::nullopt;
+}
+
+std::optional<std::string_view> SQLResultSet::textForColumn(int index) const {
     if (columnIsNull(index))
         return std::nullopt;
     const unsigned char* text = sqlite3_column_text(statement_->get(), index);
     int length = sqlite3_column_bytes(statement_->get(), index);
     if (!text)
-        return std::string();
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+        return std::string_view();
+    return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
 }
 
 std::optional<std::string> SQLResultSet::stringForColumn(std::string_view name) const {
@@ -383,6 +389,34 @@ bool SQLConnection::bind(SQLStatement& statement, const std::vector<Value>& argu
     return true;
 }
 
+bool SQLConnection::bind(SQLStatement& statement, std::span<const SQLParameter> parameters) {
+    sqlite3_stmt* s = statement.get();
+    const int expected = sqlite3_bind_parameter_count(s);
+    if (expected != static_cast<int>(parameters.size())) {
+        setError(SQLITE_RANGE, "The bind count is not correct for the number of variables (" +
+                                   std::to_string(parameters.size()) + " given, " +
+                                   std::to_string(expected) + " expected)");
+        return false;
+    }
+    for (int i = 0; i < expected; ++i) {
+        const SQLParameter& parameter = parameters[static_cast<std::size_t>(i)];
+        int rc;
+        if (const std::int64_t* number = parameter.integer())
+            rc = sqlite3_bind_int64(s, i + 1, *number);
+        else if (const std::string_view* text = parameter.text())
+            // The text outlives the step (see SQLParameter), so SQLite keeps no copy.
+            rc = sqlite3_bind_text64(s, i + 1, text->data(), text->size(), SQLITE_STATIC,
+                                     SQLITE_UTF8);
+        else
+            rc = sqlite3_bind_null(s, i + 1);
+        if (rc != SQLITE_OK) {
+            setError(rc, errorText(db_));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SQLConnection::bind(SQLStatement& statement, const Dictionary& namedArguments) {
     int count = sqlite3_bind_parameter_count(statement.get());
     for (int i = 1; i <= count; ++i) {
@@ -424,6 +458,15 @@ bool SQLConnection::executeUpdate(std::string_view sql, const Dictionary& namedA
     if (!statement)
         return false;
     bool ok = bind(*statement, namedArguments) && step(*statement);
+    returnStatement(statement);
+    return ok;
+}
+
+bool SQLConnection::executeUpdate(std::string_view sql, std::span<const SQLParameter> parameters) {
+    auto statement = prepare(sql);
+    if (!statement)
+        return false;
+    bool ok = bind(*statement, parameters) && step(*statement);
     returnStatement(statement);
     return ok;
 }

@@ -15,9 +15,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "platform/Value.h"
@@ -25,6 +27,25 @@
 namespace velmo {
 
 class SQLConnection;
+
+// A parameter bound without a copy: NULL, an integer, or a text that stays
+// alive until the update that binds it returns (rows written in bulk).
+class SQLParameter {
+  public:
+    SQLParameter() = default;
+    SQLParameter(std::int64_t number) : v_(number) {}
+    SQLParameter(std::string_view text) : v_(text) {}
+    // NULL when absent.
+    SQLParameter(const std::optional<std::string>& text) {
+        if (text)
+            v_ = std::string_view(*text);
+    }
+    const std::int64_t* integer() const { return std::get_if<std::int64_t>(&v_); }
+    const std::string_view* text() const { return std::get_if<std::string_view>(&v_); }
+
+  private:
+    std::variant<std::monostate, std::int64_t, std::string_view> v_;
+};
 
 // One prepared statement; shared between the cache and the cursor that runs it.
 class SQLStatement {
@@ -79,6 +100,8 @@ class SQLResultSet {
     // as SQLite writes them ("3", "2.5").
     std::optional<std::string> stringForColumn(std::string_view name) const;
     std::optional<std::string> stringForColumn(int index) const;
+    // The same text without a copy, valid until the cursor moves.
+    std::optional<std::string_view> textForColumn(int index) const;
     // Integers and reals; 0 for NULL or an unknown column.
     std::int64_t longForColumn(std::string_view name) const;
     std::int64_t longForColumn(int index) const;
@@ -141,6 +164,9 @@ class SQLConnection : public std::enable_shared_from_this<SQLConnection> {
     // NULL when the dictionary lacks it.
     bool executeUpdate(std::string_view sql, const std::vector<Value>& arguments = {});
     bool executeUpdate(std::string_view sql, const Dictionary& namedArguments);
+    // Binds every parameter, named or not, by its position (a named one's
+    // position is where its name first appears).
+    bool executeUpdate(std::string_view sql, std::span<const SQLParameter> parameters);
 
     // Prepares and binds a query; none when that fails. The caller closes
     // the cursor (or lets it go).
@@ -171,6 +197,7 @@ class SQLConnection : public std::enable_shared_from_this<SQLConnection> {
     std::shared_ptr<SQLStatement> prepare(std::string_view sql);
     bool bind(SQLStatement& statement, const std::vector<Value>& arguments);
     bool bind(SQLStatement& statement, const Dictionary& namedArguments);
+    bool bind(SQLStatement& statement, std::span<const SQLParameter> parameters);
     bool bindValue(SQLStatement& statement, int index, const Value& value);
     bool step(SQLStatement& statement);
     std::unique_ptr<SQLResultSet> makeResultSet(std::shared_ptr<SQLStatement> statement);

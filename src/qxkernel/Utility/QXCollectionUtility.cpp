@@ -1,5 +1,7 @@
 #include "qxkernel/Utility/QXCollectionUtility.h"
 
+#include <algorithm>
+
 namespace velmo {
 
 Dictionary QXCollectionUtility::deepMergeDictionary(const Dictionary& base,
@@ -41,6 +43,7 @@ std::vector<std::string> QXCollectionUtility::convertPipedStringToArray(std::str
     // empty tag.
     if (inner.empty())
         return pieces;
+    pieces.reserve(static_cast<std::size_t>(std::count(inner.begin(), inner.end(), '|')) + 1);
     std::size_t start = 0;
     while (true) {
         std::size_t bar = inner.find('|', start);
