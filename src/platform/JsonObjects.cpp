@@ -18,14 +18,17 @@ Value valueOf(simdjson::dom::element element) {
     using simdjson::dom::element_type;
     switch (element.type()) {
         case element_type::ARRAY: {
+            // Held here: a range over the result of get_array() would outlive it.
+            const simdjson::dom::array elements = element.get_array().value_unsafe();
             Array array;
-            for (simdjson::dom::element each : element.get_array().value_unsafe())
+            for (simdjson::dom::element each : elements)
                 array.push_back(valueOf(each));
             return Value(std::move(array));
         }
         case element_type::OBJECT: {
+            const simdjson::dom::object members = element.get_object().value_unsafe();
             Dictionary dictionary;
-            for (simdjson::dom::key_value_pair pair : element.get_object().value_unsafe())
+            for (simdjson::dom::key_value_pair pair : members)
                 dictionary.set(std::string(pair.key), valueOf(pair.value));
             return Value(std::move(dictionary));
         }
