@@ -1,5 +1,7 @@
 // The content store on the 100,000-item database: the tag filter of a feed
-// and a two-word search, each side by side with the same SQL run by the
+// and a two-word search (through the search index, beside the floor: an
+// FTS5 trigram index holding the same texts, its rows read through the C
+// API, and the LIKE statement alone), each side by side with the same SQL run by the
 // sqlite3 shell (whose own processor time is reported as "shell_cpu_ms")
 // and through the SQLite C API in this process (the floor: every column of
 // every row read once by index, nothing kept),
@@ -24,6 +26,7 @@
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
+#include "qxkernel/Utility/QXFormat.h"
 #include "support/BenchPrograms.h"
 #include "support/TempDir.h"
 
@@ -60,6 +63,9 @@ struct Setup {
     std::string searchScript;
     std::shared_ptr<ContentItem> story;
     ContentItemList streamed;
+    ContentItemStatement floorSearch;
+
+    void buildFloorIndex() const;
 
     Setup() {
         const std::string source = dir.file("config.db");
@@ -70,6 +76,11 @@ struct Setup {
         content = WritableDatabaseManager::initWithPath(dir.file("content.db"));
         if (!content || !content->importDataFromDatabase(*config))
             throw std::runtime_error("the import failed");
+
+        buildFloorIndex();
+        // After the floor's table: a later schema change would leave it stale.
+        if (!content->buildSearchIndex())
+            throw std::runtime_error("the search index was not built");
 
         ContentItemDAO dao(content);
         feed = dao.contentItemForAppUniqueKey(kFeed);
@@ -85,6 +96,13 @@ struct Setup {
             tagScript, withLiterals(ContentItemDAO::filterStatementForParams(tagFilter)));
         platform::files::writeAtomically(
             searchScript, withLiterals(ContentItemDAO::filterStatementForParams(searchFilter)));
+
+        floorSearch.sql = velmo::format(
+            "SELECT * FROM content_items ci LEFT OUTER JOIN content_item_details cid ON "
+            "ci.detail_fk = cid.id WHERE parent_fk = %d AND ci.id IN (SELECT rowid FROM "
+            "search_floor WHERE search_floor MATCH ?)",
+            feed->pk());
+        floorSearch.arguments.emplace_back("\"harbor\" AND \"cleanup\"");
 
         auto articles = dao.contentItemsWithParams(tagFilter);
         if (articles.empty() || !articles.front()->detail())
@@ -113,6 +131,25 @@ struct Setup {
         }
     }
 };
+
+// The floor: a plain FTS5 trigram table of the searched texts.
+void Setup::buildFloorIndex() const {
+    sqlite3* db = nullptr;
+    sqlite3_open(content->path().c_str(), &db);
+    const char* sql =
+        "CREATE VIRTUAL TABLE search_floor USING fts5(title, subtitle, excerpt, html_fragment, "
+        "image_caption, tokenize='trigram');"
+        "INSERT INTO search_floor (rowid, title, subtitle, excerpt, html_fragment, image_caption) "
+        "SELECT ci.id, ci.title, ci.subtitle, cid.excerpt, cid.html_fragment, cid.image_caption "
+        "FROM content_items ci LEFT OUTER JOIN content_item_details cid ON ci.detail_fk = cid.id;";
+    char* error = nullptr;
+    const int status = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (status != SQLITE_OK)
+        throw std::runtime_error("the floor index was not built: " + message);
+}
 
 Setup& setup() {
     static Setup instance;
@@ -201,6 +238,14 @@ void BM_TwoWordSearch(benchmark::State& state) {
     measureDaoQuery(state, setup().searchFilter);
 }
 
+void BM_TwoWordSearchFts5Floor(benchmark::State& state) {
+    measureCApiQuery(state, setup().floorSearch);
+}
+
+void BM_TwoWordSearchLikeOnlyCApi(benchmark::State& state) {
+    measureCApiQuery(state, ContentItemDAO::filterStatementForParams(setup().searchFilter));
+}
+
 void BM_TwoWordSearchSqliteShell(benchmark::State& state) {
     measureShellQuery(state, setup().searchScript);
 }
@@ -233,6 +278,8 @@ BENCHMARK(BM_TagFilterOfAFeed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TagFilterSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TagFilterCApi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TwoWordSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoWordSearchFts5Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoWordSearchLikeOnlyCApi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TwoWordSearchSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoryDictionaryFormAndJson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save500StreamedItems)->Unit(benchmark::kMillisecond)->UseRealTime();

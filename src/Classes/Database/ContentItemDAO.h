@@ -66,8 +66,11 @@ class ContentItemDAO {
     // The filter query; an empty list when nothing matches or it fails.
     ContentItemList contentItemsWithParams(const ContentItemFilter& params) const;
 
-    // The statement contentItemsWithParams runs (ContentItemFilterQuery.cpp).
-    static ContentItemStatement filterStatementForParams(const ContentItemFilter& params);
+    // The statement contentItemsWithParams runs (ContentItemFilterQuery.cpp);
+    // with the search index, a search also narrows its rows by the index
+    // (ContentSearchIndex.h), giving the same rows.
+    static ContentItemStatement filterStatementForParams(const ContentItemFilter& params,
+                                                         bool withSearchIndex = false);
     // " id desc" (0), " pub_date desc" (2), " display_order asc" (others).
     static std::string sqlOrderForSortMethod(std::int64_t sortMethod);
 

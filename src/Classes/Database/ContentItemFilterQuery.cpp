@@ -12,6 +12,8 @@
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDAO.h"
 #include "Classes/Database/ContentItemValues.h"
+#include "Classes/Database/ContentSearchIndex.h"
+#include "Classes/Database/WritableDatabaseManager.h"
 #include "platform/AsciiText.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Database/SQLConnection.h"
@@ -159,7 +161,8 @@ void appendTagConditions(ContentItemStatement& statement, const std::vector<std:
 
 }  // namespace
 
-ContentItemStatement ContentItemDAO::filterStatementForParams(const ContentItemFilter& params) {
+ContentItemStatement ContentItemDAO::filterStatementForParams(const ContentItemFilter& params,
+                                                              bool withSearchIndex) {
     ContentItemStatement statement;
     const auto& parent = params.parentContentItem;
     const bool search = params.searchTerm.has_value();
@@ -169,11 +172,19 @@ ContentItemStatement ContentItemDAO::filterStatementForParams(const ContentItemF
             "SELECT * FROM content_items ci LEFT OUTER JOIN content_item_details cid ON "
             "ci.detail_fk = cid.id WHERE parent_fk = %d",
             parent ? parent->pk() : 0);
-        for (const auto& word : searchWords(*params.searchTerm)) {
+        const std::vector<std::string> words = searchWords(*params.searchTerm);
+        for (const auto& word : words) {
             statement.sql += kSearchCondition;
             const std::string pattern = "%" + word + "%";
             for (int i = 0; i < kSearchColumns; ++i)
                 statement.arguments.emplace_back(pattern);
+        }
+        // The index only narrows the rows the LIKE conditions check.
+        if (withSearchIndex) {
+            if (std::string match = content_search::matchExpression(words); !match.empty()) {
+                statement.sql += content_search::kCandidateCondition;
+                statement.arguments.emplace_back(std::move(match));
+            }
         }
     } else {
         const bool included = !params.includedTags.empty();
@@ -228,7 +239,17 @@ ContentItemList ContentItemDAO::contentItemsWithParams(const ContentItemFilter& 
     auto db = database();
     if (!db)
         return {};
-    const ContentItemStatement statement = filterStatementForParams(params);
+    bool withSearchIndex = false;
+    if (params.searchTerm) {
+        withSearchIndex = content_search::isCurrent(*db);
+        // A missing or stale index (the content was replaced) is built on
+        // the writer's worker; LIKE alone gives the same rows meanwhile.
+        if (!withSearchIndex) {
+            if (auto writable = std::dynamic_pointer_cast<WritableDatabaseManager>(db))
+                writable->requestSearchIndex();
+        }
+    }
+    const ContentItemStatement statement = filterStatementForParams(params, withSearchIndex);
     auto results = db->executeQuery(statement.sql, statement.arguments);
     if (!results)
         return {};

@@ -10,6 +10,7 @@
 // Saving streamed content items lives with the content item model
 // (WritableDatabaseManagerSave.cpp); it writes through queue() too.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,13 @@ class WritableDatabaseManager : public QXDatabaseManager {
     // (WritableDatabaseManagerSave.cpp).
     bool saveContentItems(const std::vector<std::shared_ptr<ContentItem>>& items);
 
+    // Builds the search index on the writer queue now, waiting for it
+    // (tools, benchmarks, tests); false when the build failed.
+    bool buildSearchIndex();
+    // Builds the search index on the manager's worker unless a build is
+    // already asked for; any thread may ask (WritableDatabaseManagerSearch.cpp).
+    void requestSearchIndex();
+
     // The content database has no configuration row.
     bool isValid() override { return isContentItemsValid(); }
 
@@ -69,6 +77,7 @@ class WritableDatabaseManager : public QXDatabaseManager {
     static bool importInto(SQLDatabaseQueue& writer, const std::string& sourcePath);
 
     std::shared_ptr<SQLDatabaseQueue> queue_;
+    std::atomic<bool> searchIndexRequested_{false};
 };
 
 }  // namespace velmo

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Classes/Database/ContentItem.h"
+#include "Classes/Database/ContentSearchIndex.h"
 #include "Classes/Database/WritableDatabaseManager.h"
 #include "platform/Log.h"
 #include "qxkernel/Database/SQLConnection.h"
@@ -100,6 +101,17 @@ bool WritableDatabaseManager::saveContentItems(
                     rollback = true;
                     return;
                 }
+            }
+            // The search index checks these rows by their texts until it is
+            // built again.
+            std::vector<std::int64_t> ids;
+            ids.reserve(rows.size());
+            for (const auto& row : rows)
+                ids.push_back(row.item->pk());
+            if (!content_search::notePending(db, ids)) {
+                logInsertFailure(db);
+                failed = true;
+                rollback = true;
             }
         });
     return committed && !failed;
