@@ -359,7 +359,9 @@ TEST_F(DownloadTest, TheBodyIsOpenedOnAWorkerThreadAndTheDelegateHearsOnTheMainT
     std::mutex lock;
     std::vector<bool> logLinesOnMain;
     platform::LogSink previous = platform::setLogSink([&](std::string_view line) {
-        if (line.find("Could not open downloaded database") != std::string_view::npos) {
+        // The failure's own line, not the update's summary of it.
+        if (line.find("Could not open downloaded database") != std::string_view::npos &&
+            line.find("Database update from") == std::string_view::npos) {
             std::lock_guard guard(lock);
             logLinesOnMain.push_back(platform::mainLoop().isMainThread());
         }

@@ -121,6 +121,50 @@ TEST(SQLConnection, BlobsAndTextComeBackAsBytes) {
     EXPECT_EQ(rows->valueForColumn(0), Value(data));
 }
 
+TEST(SQLConnection, AFileFromOutsideRunsNoneOfItsOwnCodeAndNoStepRunsPastItsBound) {
+    TempDir dir;
+    std::string path = dir.file("fixture.db");
+    writeConfigDatabase(path);
+    {
+        auto setup = std::make_shared<SQLConnection>(path, SQLConnectionOptions{});
+        ASSERT_TRUE(setup->open());
+        ASSERT_TRUE(setup->executeUpdate(
+            "CREATE TRIGGER wipe AFTER INSERT ON blobs BEGIN DELETE FROM content_items; END"));
+        ASSERT_TRUE(setup->executeUpdate("CREATE VIEW titles AS SELECT title FROM content_items"));
+    }
+    SQLConnectionOptions options;
+    options.refuseTriggersAndViews = true;
+    options.maxStepSeconds = 0.2;
+    auto db = std::make_shared<SQLConnection>(path, options);
+    ASSERT_TRUE(db->open());
+
+    ASSERT_TRUE(db->executeUpdate("INSERT INTO blobs VALUES ('settings', x'00')"));
+    EXPECT_EQ(countRows(path, "content_items"), 3);  // the trigger did not fire
+    auto view = db->executeQuery("SELECT * FROM titles");
+    EXPECT_TRUE(!view || !view->next());
+    EXPECT_TRUE(db->hadError());
+
+    // An endless query is interrupted, as a cursor and as an update.
+    const char* endless =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n";
+    auto rows = db->executeQuery(endless);
+    ASSERT_TRUE(rows);
+    EXPECT_FALSE(rows->next());
+    EXPECT_TRUE(rows->failed());
+    EXPECT_EQ(db->lastErrorCode(), SQLITE_INTERRUPT);
+    rows.reset();
+    EXPECT_FALSE(db->executeUpdate(endless));
+    EXPECT_EQ(db->lastErrorCode(), SQLITE_INTERRUPT);
+
+    // The bound is per step: a long walk of quick steps is not cut.
+    auto walk = db->executeQuery("SELECT id FROM content_items");
+    ASSERT_TRUE(walk);
+    int seen = 0;
+    while (walk->next())
+        ++seen;
+    EXPECT_EQ(seen, 3);
+}
+
 TEST(SQLDatabaseQueue, TransactionCommitsOrRollsBackAsTheBlockSays) {
     TempDir dir;
     std::string path = dir.file("fixture.db");

@@ -342,6 +342,11 @@ class Exchange::Hops {
         if (timeout) {
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, *timeout);
         }
+        if (request_.timeoutSeconds <= 0 || request_.timeoutSeconds > kStallSeconds) {
+            // Less than a byte a second for that long: nothing is coming.
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kStallSeconds));
+        }
         if (!request_.userAgent.empty()) {
             curl_easy_setopt(easy, CURLOPT_USERAGENT, request_.userAgent.c_str());
         }

@@ -17,6 +17,12 @@
 
 namespace velmo::platform::http {
 
+// A transfer that receives nothing (less than a byte a second) for this long
+// fails with TimedOut, however much of its whole-exchange time is left: a
+// stalled server must not hold a download for its generous time-out.
+// Requests with a shorter time-out are bounded by that instead.
+inline constexpr double kStallSeconds = 30;
+
 struct ExchangeHooks {
     // The status and headers of the final answer, before its body.
     std::function<void(const HttpResponse& head)> onHead;

@@ -11,7 +11,9 @@
 #include "platform/MainThread.h"
 #include "platform/OperationQueue.h"
 #include "platform/Platform.h"
+#include "qxkernel/Database/QXDownloadedDatabaseCheck.h"
 #include "qxkernel/Utility/QXFormat.h"
+#include "qxkernel/Utility/QXLogger.h"
 
 namespace velmo {
 
@@ -83,7 +85,12 @@ bool QXDatabaseManager::openConnection() {
     closeConnection();
     if (!platform::files::exists(path_))
         return false;
-    auto connection = std::make_shared<SQLConnection>(path_, SQLConnectionOptions{});
+    // Any file a manager opens may have come from a download: none of its
+    // own code runs, and no statement on it can hold the thread for long.
+    SQLConnectionOptions options;
+    options.refuseTriggersAndViews = true;
+    options.maxStepSeconds = kDownloadedDatabaseStepSeconds;
+    auto connection = std::make_shared<SQLConnection>(path_, options);
     if (!connection->open()) {
         platform::log(velmo::format("Could not open database at %@.", path_));
         return false;
@@ -332,6 +339,7 @@ std::shared_ptr<QXDatabaseManagerDelegate> QXDatabaseManager::resetLocked() {
     updateInProgress_ = false;
     ++updateNumber_;  // late callbacks of the ended update are dropped
     delegate_.reset();
+    updateUrl_.clear();
     expectedDataLength_ = 0;
     responseAccepted_ = false;
     if (updateCancelled_)
@@ -351,11 +359,18 @@ std::shared_ptr<QXDatabaseManagerDelegate> QXDatabaseManager::resetLocked() {
 
 void QXDatabaseManager::finishUpdate(std::uint64_t update, const std::optional<QXError>& error) {
     std::shared_ptr<QXDatabaseManagerDelegate> delegate;
+    std::string url;
     {
         std::lock_guard lock(stateMutex_);
         if (!updateInProgress_ || updateNumber_ != update)
             return;
+        url = updateUrl_;
         delegate = resetLocked();
+    }
+    // Every failed update says why, whoever listens.
+    if (error) {
+        QX_LOG_ERROR(velmo::format("Database update from %@ failed (%@ %d): %@", url, error->domain,
+                                   error->code, error->localizedDescription));
     }
     // Told after the reset, so the delegate may start the next update at once.
     if (delegate)

@@ -44,10 +44,11 @@ struct HttpResult;
 class QXDatabaseManager;
 
 // Receives the update callbacks, on the main thread, in this order during one
-// update: didStart (once the answer's status is 200), hasReceivedBytes after
-// each piece of the body, completedToInterimDatabase (before the downloaded
-// file replaces the working file), and exactly one didFinishWithError at the
-// end. A cancelled update calls none of them.
+// update (a downloaded file passes checkDownloadedDatabase before the interim
+// callback; a refused one ends the update with error 20): didStart (once the answer's status is
+// 200), hasReceivedBytes after each piece of the body, completedToInterimDatabase (before the
+// downloaded file replaces the working file), and exactly one didFinishWithError at the end. A
+// cancelled update calls none of them.
 class QXDatabaseManagerDelegate {
   public:
     virtual ~QXDatabaseManagerDelegate() = default;
@@ -73,6 +74,9 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     // Generous bounds for a downloaded body and for what it inflates to.
     static constexpr std::uint64_t kDefaultMaxDownloadBytes = 256ull * 1024 * 1024;
     static constexpr std::uint64_t kDefaultMaxInflatedBytes = 1024ull * 1024 * 1024;
+    // A slow but moving download has this long; one that receives nothing
+    // fails sooner (the HTTP client's stall limit, 30 s).
+    static constexpr double kDownloadTimeoutSeconds = 600;
 
     // The file of that name with the type "db" in the documents directory.
     static std::shared_ptr<QXDatabaseManager> initWithName(const std::string& name);
@@ -232,6 +236,7 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     bool updateInProgress_ = false;
     std::uint64_t updateNumber_ = 0;
     std::weak_ptr<QXDatabaseManagerDelegate> delegate_;
+    std::string updateUrl_;  // for the log line of a failure
     std::shared_ptr<platform::HttpTask> task_;
     std::int64_t expectedDataLength_ = 0;
     bool responseAccepted_ = false;

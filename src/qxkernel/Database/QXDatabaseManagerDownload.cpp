@@ -82,6 +82,7 @@ bool QXDatabaseManager::startDownload(const std::string& url,
         expectedDataLength_ = -1;
         responseAccepted_ = false;
         request.maxBodyBytes = maxDownloadBytes_;
+        updateUrl_ = url;
     }
     auto fail = [&] {
         std::lock_guard lock(stateMutex_);
@@ -99,8 +100,9 @@ bool QXDatabaseManager::startDownload(const std::string& url,
     request.url = url;
     request.userAgent = userAgent();
     request.ignoreCache = true;
-    // A large file on a slow line: the whole exchange may take a while.
-    request.timeoutSeconds = 600;
+    // A large file on a slow line: the whole exchange may take a while, as
+    // long as bytes keep coming (the client fails a stalled transfer).
+    request.timeoutSeconds = kDownloadTimeoutSeconds;
     // The body goes straight to a file in the private temporary directory:
     // the main loop never holds or copies it.
     const std::string bodyPath = temporaryDownloadPath(

@@ -3,7 +3,7 @@
 // delegate's callbacks and the swap of the working file on the main run loop:
 //
 //   worker  read the body's file, inflate, write the temporary file, open it
-//           as the interim database
+//           as the interim database and check it (checkDownloadedDatabase)
 //   main    databaseUpdateCompletedToInterimDatabase
 //   worker  close the interim database, read it back, stage the bytes beside
 //           the working file
@@ -26,6 +26,7 @@
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Database/QXDownloadBody.h"
+#include "qxkernel/Database/QXDownloadedDatabaseCheck.h"
 #include "qxkernel/Utility/QXFormat.h"
 #include "qxkernel/Utility/QXLogger.h"
 
@@ -236,6 +237,16 @@ void QXDatabaseManager::prepareInterim(DownloadJob& job) {
         discardFiles(job);
         job.error = QXDatabaseManagerError::errorWithMessage(
             message, QXDatabaseManagerError::kInvalidDownload);
+        return;
+    }
+    // Outside input: only a file of the expected shape, with content,
+    // may go on to the merge and replace the working copy.
+    if (auto reason = checkDownloadedDatabase(temporary)) {
+        interim.reset();
+        discardFiles(job);
+        job.error = QXDatabaseManagerError::errorWithMessage(
+            velmo::format("Downloaded database refused: %@", *reason),
+            QXDatabaseManagerError::kInvalidDownload);
         return;
     }
     job.interim = std::move(interim);

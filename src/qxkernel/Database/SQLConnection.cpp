@@ -3,6 +3,7 @@
 #include "platform/AsciiText.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "platform/Log.h"
@@ -11,6 +12,15 @@
 namespace velmo {
 
 namespace {
+
+// SQLite calls the progress handler every this many virtual machine steps.
+constexpr int kProgressInterval = 10000;
+
+std::int64_t steadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 std::string errorText(sqlite3* db) {
     const char* message = db ? sqlite3_errmsg(db) : nullptr;
@@ -55,6 +65,8 @@ bool SQLResultSet::next() {
     onRow_ = false;
     if (!statement_ || !statement_->get())
         return false;
+    if (auto connection = connection_.lock())
+        connection->stepStarting();
     int rc = sqlite3_step(statement_->get());
     if (rc == SQLITE_ROW) {
         onRow_ = true;
@@ -228,9 +240,30 @@ bool SQLConnection::open() {
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 #endif
     sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+    if (options_.refuseTriggersAndViews) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    }
+    if (options_.maxStepSeconds > 0) {
+        stepStartedNanos_ = steadyNanos();
+        sqlite3_progress_handler(db, kProgressInterval, &SQLConnection::progressHandler, this);
+    }
     sqlite3_busy_timeout(db, options_.busyTimeoutMilliseconds);
     db_ = db;
     return true;
+}
+
+void SQLConnection::stepStarting() {
+    if (options_.maxStepSeconds > 0)
+        stepStartedNanos_ = steadyNanos();
+}
+
+int SQLConnection::progressHandler(void* context) {
+    auto* connection = static_cast<SQLConnection*>(context);
+    const double elapsed =
+        static_cast<double>(steadyNanos() - connection->stepStartedNanos_.load()) / 1e9;
+    // Non-zero interrupts the statement.
+    return elapsed > connection->options_.maxStepSeconds ? 1 : 0;
 }
 
 void SQLConnection::close() {
@@ -435,8 +468,9 @@ bool SQLConnection::bind(SQLStatement& statement, const Dictionary& namedArgumen
 
 bool SQLConnection::step(SQLStatement& statement) {
     int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    }
+    do {
+        stepStarting();
+    } while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW);
     if (rc != SQLITE_DONE) {
         setError(rc, errorText(db_));
         return false;

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -138,6 +139,12 @@ struct SQLConnectionOptions {
     int busyTimeoutMilliseconds = 5000;
     // Cache prepared statements by their SQL text.
     bool cacheStatements = true;
+    // A file that came from outside: its triggers never fire and its views
+    // cannot be read, so opening and querying it runs none of its code.
+    bool refuseTriggersAndViews = false;
+    // How long one step of a statement may run before it is interrupted
+    // (SQLITE_INTERRUPT); 0: no bound.
+    double maxStepSeconds = 0;
 };
 
 class SQLConnection : public std::enable_shared_from_this<SQLConnection> {
@@ -209,6 +216,13 @@ class SQLConnection : public std::enable_shared_from_this<SQLConnection> {
     std::string path_;
     SQLConnectionOptions options_;
     sqlite3* db_ = nullptr;
+
+    // Starts the clock of maxStepSeconds for the step about to run.
+    void stepStarting();
+    static int progressHandler(void* connection);
+
+    // When the running step started (steady clock, nanoseconds).
+    std::atomic<std::int64_t> stepStartedNanos_{0};
 
     mutable std::recursive_mutex mutex_;
     int lastErrorCode_ = SQLITE_OK;
