@@ -1,5 +1,7 @@
 #include "services/QXContentStreamingOperation.h"
 
+#include <algorithm>
+
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemValues.h"
 #include "Classes/Database/WritableDatabaseManager.h"
@@ -24,6 +26,22 @@ std::string joinedIds(const std::vector<QXContentStreamingParameter>& parameters
         text += format("%d", field(parameter));
     }
     return text;
+}
+
+// The size of the largest text in the value (strings of arrays and
+// dictionaries included).
+std::size_t largestText(const Value& value) {
+    if (const std::string* text = value.string())
+        return text->size();
+    std::size_t largest = 0;
+    if (const Array* array = value.array()) {
+        for (const Value& each : *array)
+            largest = std::max(largest, largestText(each));
+    } else if (const Dictionary* dictionary = value.dictionary()) {
+        for (const auto& [key, each] : *dictionary)
+            largest = std::max({largest, key.size(), largestText(each)});
+    }
+    return largest;
 }
 
 }  // namespace
@@ -95,13 +113,34 @@ std::optional<ContentItemList> QXContentStreamingOperation::contentItemsOfAnswer
     const std::string& body, const std::shared_ptr<QXDatabaseManager>& database) {
     ContentItemList items;
     ContentItem::StreamedBuilder builder;
+    // The largest text of the object so far, and its id for the log line.
+    std::size_t largest = 0;
+    std::int64_t id = 0;
     json::ObjectVisitor visitor;
-    visitor.startObject = [] {};
+    visitor.startObject = [&] {
+        largest = 0;
+        id = 0;
+    };
     visitor.member = [&](const json::Member& member) {
+        if (auto text = member.string())
+            largest = std::max(largest, text->size());
+        else if (member.type() == Value::Type::Array || member.type() == Value::Type::Dictionary)
+            largest = std::max(largest, largestText(member.value()));
+        if (member.key() == "id")
+            id = member.value().intValue();
         builder.add(member.key(), content_values::StreamedField(member));
     };
     visitor.endObject = [&] {
-        items.push_back(builder.finish());
+        auto item = builder.finish();
+        if (largest > kMaxFieldBytes) {
+            platform::log(
+                format("Streamed item %lld dropped: it holds a text of %llu bytes (at "
+                       "most %llu are taken)",
+                       static_cast<long long>(id), static_cast<unsigned long long>(largest),
+                       static_cast<unsigned long long>(kMaxFieldBytes)));
+            return;
+        }
+        items.push_back(std::move(item));
         items.back()->setDatabase(database);
     };
     const std::optional<std::size_t> elements =
@@ -132,17 +171,20 @@ void QXContentStreamingOperation::main() {
         return;
 
     ContentItemList received = std::move(*answer);
-    {
-        std::lock_guard lock(mutex_);
-        if (!contentItems_) {
-            contentItems_ = ContentItemList{};
-            contentItems_->reserve(received.size());
-        }
-        contentItems_->insert(contentItems_->end(), received.begin(), received.end());
+    if (isCancelled())
+        return;
+    // Only what this answer brought is written (the seed is in the
+    // database), and only what may be written is handed back.
+    std::vector<std::int64_t> parents;
+    for (const auto& parameter : parameters_)
+        parents.push_back(parameter.parentId());
+    ContentItemList kept = database->saveStreamedContentItems(received, parents).kept;
+    std::lock_guard lock(mutex_);
+    if (!contentItems_) {
+        contentItems_ = ContentItemList{};
+        contentItems_->reserve(kept.size());
     }
-    // Only what this answer brought is written: the seed is in the database.
-    if (!isCancelled() && !received.empty())
-        database->saveContentItems(received);
+    contentItems_->insert(contentItems_->end(), kept.begin(), kept.end());
 }
 
 }  // namespace velmo

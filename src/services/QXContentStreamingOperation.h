@@ -41,6 +41,10 @@ class QXContentStreamingOperation : public platform::Operation {
     static constexpr double kTimeoutSeconds = 10;
     // A streamed answer larger than this is refused.
     static constexpr std::uint64_t kMaxAnswerBytes = 32ull * 1024 * 1024;
+    // An item with a text larger than this (a title, a story's HTML) is
+    // dropped: no story needs that much, and saving it would hold the
+    // writer for seconds.
+    static constexpr std::size_t kMaxFieldBytes = 1024 * 1024;
 
     // serviceUrl: the configured "ServiceURL" (empty: no streaming possible).
     // database: the content database, taken by the creator on the main thread.
@@ -73,7 +77,8 @@ class QXContentStreamingOperation : public platform::Operation {
     // ---- The steps of a run, public so they can be measured apart ----
     // The answer's "content_items" as content items attached to the
     // database, in order (elements that are not objects are skipped), read
-    // straight from the text; none when the answer is not a JSON object,
+    // straight from the text; an item with a text over kMaxFieldBytes is
+    // dropped with a log line. None when the answer is not a JSON object,
     // lacks the member, or the array is empty.
     static std::optional<ContentItemList> contentItemsOfAnswer(
         const std::string& body, const std::shared_ptr<QXDatabaseManager>& database);

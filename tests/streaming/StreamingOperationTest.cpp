@@ -6,6 +6,7 @@
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDAO.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "streaming/StreamingFixture.h"
@@ -217,6 +218,80 @@ TEST_F(StreamingTest, ServiceReadsItsSectionOnceAndAnswersFalseWhenKeysAreAbsent
     EXPECT_EQ(fresh->serviceUrl(), "http://127.0.0.1:8780/stream");
     EXPECT_TRUE(fresh->isPullToRefreshEnabled());
     EXPECT_FALSE(fresh->isInfiniteScrollingEnabled());
+}
+
+}  // namespace
+}  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+// Every row of both content tables but those of the ids, as text.
+std::string rowsExcept(QXDatabaseManager& db, const std::vector<std::int64_t>& ids) {
+    std::string text;
+    for (const char* table : {"content_items", "content_item_details"}) {
+        auto rows = db.executeQuery(std::string("select * from ") + table + " order by id");
+        while (rows && rows->next()) {
+            if (std::find(ids.begin(), ids.end(), rows->longForColumn("id")) != ids.end())
+                continue;
+            text += json::write(Value(rows->rowDictionary())) + "\n";
+        }
+    }
+    return text;
+}
+
+std::string streamedItem(std::int64_t id, std::int64_t parent, const std::string& title) {
+    return json::write(Value(Dictionary{{"id", Value(id)},
+                                        {"parent_id", Value(parent)},
+                                        {"title", Value(title)},
+                                        {"excerpt", Value("hijacked")}}));
+}
+
+TEST_F(StreamingTest, AnItemMayOnlyAddOrReplaceAStoryOfTheListItWasAskedFor) {
+    // Another list with a story, and a story of ours whose detail has another id.
+    ASSERT_TRUE(db()->executeUpdate(
+        "insert into content_items (id, parent_fk, component_name, title, detail_fk) values "
+        "(200, 1, 'list', 'Other feed', null), (2001, 200, 'article', 'Other story', null), "
+        "(1002, 100, 'article', 'Shares a detail', 3002)"));
+    const std::string before = rowsExcept(*db(), {1001, 5001});
+
+    const std::string huge(QXContentStreamingOperation::kMaxFieldBytes + 1, 'x');
+    std::string body =
+        "{\"content_items\": [" + streamedItem(1, 100, "hijacked root") + "," +
+        streamedItem(100, 100, "hijacked feed") + "," +
+        streamedItem(200, 100, "hijacked other feed") + "," +
+        streamedItem(2001, 100, "hijacked other story") + "," +
+        streamedItem(2002, 200, "not asked for") + "," +
+        streamedItem(3002, 100, "hijacked detail") + "," + streamedItem(0, 100, "zero") + "," +
+        streamedItem(-5, 100, "negative") + "," + streamedItem(5002, 100, huge) + "," +
+        streamedItem(1001, 100, "Replaced") + "," + streamedItem(5001, 100, "New") + "]}";
+    answer(200, body);
+    platform::LogCapture log;
+    auto operation = start(1001, 0);
+    ASSERT_TRUE(waitForFinish());
+
+    // Only the new story and the replaced story of this list are handed back and saved.
+    EXPECT_EQ(idsOf(operation->contentItems()), (std::vector<std::int64_t>{1001, 5001}));
+    EXPECT_EQ(rowsExcept(*db(), {1001, 5001}), before);
+    EXPECT_EQ(count("select count(*) from content_items where title = 'Replaced' and id = 1001"),
+              1);
+    EXPECT_EQ(count("select count(*) from content_items where id = 5001 and parent_fk = 100"), 1);
+    EXPECT_EQ(count("select count(*) from content_item_details where excerpt = 'hijacked' and id "
+                    "not in (1001, 5001)"),
+              0);
+    for (const char* reason :
+         {"Streamed item 1 of parent 100 dropped: it is the root item",
+          "Streamed item 100 of parent 100 dropped: it is a section",
+          "Streamed item 200 of parent 100 dropped: it is a section",
+          "Streamed item 2001 of parent 100 dropped: it is a row of parent 200",
+          "Streamed item 2002 of parent 200 dropped: its parent was not asked for",
+          "Streamed item 3002 of parent 100 dropped: it is the detail of item 1002",
+          "Streamed item 0 of parent 100 dropped: its id is not positive",
+          "Streamed item -5 of parent 100 dropped: its id is not positive",
+          "Streamed item 5002 dropped: it holds a text of 1048577 bytes"}) {
+        EXPECT_TRUE(log.contains(reason)) << reason << "\n"
+                                          << ::testing::PrintToString(log.lines());
+    }
 }
 
 }  // namespace

@@ -162,12 +162,12 @@ void WritableDatabaseManager::importDataFromDatabaseInBackground(
     if (!writer)
         throw std::logic_error("Queue cannot be nil");
     auto answer = std::make_shared<bool>(false);
-    runOnWorker([writer, sourcePath = source.path(),
-                 answer] { *answer = importInto(*writer, sourcePath); },
-                [answer, completion = std::move(completion)] {
-                    if (completion)
-                        completion(*answer);
-                });
+    runOnWorker(
+        [writer, sourcePath = source.path(), answer] { *answer = importInto(*writer, sourcePath); },
+        [answer, completion = std::move(completion)] {
+            if (completion)
+                completion(*answer);
+        });
 }
 
 bool WritableDatabaseManager::importInto(SQLDatabaseQueue& writer, const std::string& sourcePath) {

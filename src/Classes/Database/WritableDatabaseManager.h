@@ -11,6 +11,7 @@
 // (WritableDatabaseManagerSave.cpp); it writes through queue() too.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,22 @@ class WritableDatabaseManager : public QXDatabaseManager {
     // Builds the search index on the manager's worker unless a build is
     // already asked for; any thread may ask (WritableDatabaseManagerSearch.cpp).
     void requestSearchIndex();
+
+    struct StreamedSave {
+        // The items that passed the checks, in the order given; written
+        // when committed (a failed transaction writes none).
+        std::vector<std::shared_ptr<ContentItem>> kept;
+        bool committed = false;
+    };
+    // Saves the items a streaming request brought for the lists of those
+    // parents, in one transaction. A streamed item may only add a story to
+    // one of those lists or replace a streamed story of the same list: an
+    // item whose id is not positive, whose parent was not asked for, or
+    // whose id belongs to a section, to the root, to another parent's row
+    // or to another row's detail is dropped with a log line, and the
+    // others are saved.
+    StreamedSave saveStreamedContentItems(const std::vector<std::shared_ptr<ContentItem>>& items,
+                                          const std::vector<std::int64_t>& parents);
 
     // The content database has no configuration row.
     bool isValid() override { return isContentItemsValid(); }
