@@ -230,6 +230,8 @@ struct MWHtmlPackage::ArchiveCheck {
     std::string archivePath;
     std::string temporaryDirectory;
     std::optional<std::string> entityTag;
+    // "StartPage": the archive must list it.
+    std::string startPage;
     std::shared_ptr<std::atomic<bool>> cancelled;
     // Filled in on the worker.
     std::optional<std::string> md5;
@@ -249,6 +251,7 @@ bool MWHtmlPackage::startChecking(const QXPackageDownloadOperation& operation,
     check->archivePath = operation.archivePath();
     check->temporaryDirectory = operation.temporaryDirectory();
     check->entityTag = response.header("ETag");
+    check->startPage = (*config_)["StartPage"].stringOr("");
     check->cancelled = cancelled_;
 
     std::weak_ptr<MWHtmlPackage> weak = weak_from_this();
@@ -304,8 +307,8 @@ bool MWHtmlPackage::unpack(ArchiveCheck& check) {
         return false;
     }
     std::string manifest = temporaryDirectory + "/" + std::string(package_manifest::kFileName);
-    if (!validateTarget(temporaryDirectory, manifest)) {
-        platform::log("DynamicMarrowFail: Archive contents did not validate");
+    if (auto invalid = package_manifest::check(temporaryDirectory, manifest, check.startPage)) {
+        platform::log("DynamicMarrowFail: Archive contents did not validate: " + *invalid);
         platform::files::remove(temporaryDirectory);
         return false;
     }
@@ -319,8 +322,9 @@ void MWHtmlPackage::unpackingEnded(const std::shared_ptr<ArchiveCheck>& check) {
     endDownload();
 }
 
-bool MWHtmlPackage::validateTarget(const std::string& directory, const std::string& manifestPath) {
-    return package_manifest::validate(directory, manifestPath);
+bool MWHtmlPackage::validateTarget(const std::string& directory, const std::string& manifestPath,
+                                   std::string_view startPage) {
+    return package_manifest::validate(directory, manifestPath, startPage);
 }
 
 bool MWHtmlPackage::finalizeUpdate(const std::string& basePath,

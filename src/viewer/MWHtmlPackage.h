@@ -73,7 +73,9 @@ class MWHtmlPackage : public std::enable_shared_from_this<MWHtmlPackage> {
     bool isDownloading() const;
 
     // The steps of an update, open for tests.
-    static bool validateTarget(const std::string& directory, const std::string& manifestPath);
+    // The unpacked files match the manifest, which lists the start page.
+    static bool validateTarget(const std::string& directory, const std::string& manifestPath,
+                               std::string_view startPage);
     // Swaps the unpacked directory in for the installed copy and removes the
     // archive. Answers whether the new copy was installed.
     bool finalizeUpdate(const std::string& basePath, const std::string& temporaryDirectory,

@@ -29,26 +29,29 @@ bool isSafeListedPath(std::string_view path) {
     return true;
 }
 
-bool validate(const std::string& directory, const std::string& manifestPath) {
+std::optional<std::string> check(const std::string& directory, const std::string& manifestPath,
+                                 std::string_view startPage) {
     auto text = platform::files::read(manifestPath);
     if (!text)
-        return false;
+        return "the manifest cannot be read";
     auto manifest = json::parse(*text);
     if (!manifest || !manifest->isDictionary())
-        return false;
+        return "the manifest is not a JSON object";
     const Dictionary* files = (*manifest)["files"].dictionary();
-    if (!files)
-        return true;
+    if (!files || files->empty())
+        return "the manifest lists no files";
+    if (!files->contains(startPage))
+        return "the manifest does not list the start page \"" + std::string(startPage) + "\"";
     for (const auto& [path, expected] : *files) {
         if (!isSafeListedPath(path))
-            return false;
+            return "the manifest lists a path outside the package";
         auto bytes = platform::files::readBytes(platform::files::join(directory, path));
         std::string actual = package_digest::hex(package_digest::sha1(bytes.value_or(Bytes{})));
         const std::string* wanted = expected.string();
         if (!wanted || *wanted != actual)
-            return false;
+            return "\"" + path + "\" does not match its SHA-1";
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<std::string> build(const std::string& directory) {

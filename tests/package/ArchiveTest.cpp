@@ -97,7 +97,7 @@ TEST_F(ArchiveTest, FileThatIsNotAnArchiveDoesNotOpen) {
 TEST(ShippedPackageTest, ManifestMatchesTheShippedFiles) {
     std::string directory = std::string(VELMO_BUNDLE_DIR) + "/marrowcap";
     ASSERT_TRUE(platform::files::exists(directory + "/manifest.json"));
-    EXPECT_TRUE(package_manifest::validate(directory, directory + "/manifest.json"));
+    EXPECT_TRUE(package_manifest::validate(directory, directory + "/manifest.json", "index.html"));
     // And it lists every file of the package.
     auto rebuilt = package_manifest::build(directory);
     ASSERT_TRUE(rebuilt);

@@ -82,6 +82,11 @@ TEST_F(BackendPackageTest, EachSwitchFailsTheUpdate) {
         {"--package-manifest-mismatch", "DynamicMarrowFail: Archive contents did not validate"},
         {"--package-corrupt", "DynamicMarrowFail: Unable to open downloaded archive"},
         {"--package-climb", "DynamicMarrowFail: Unable to unzip downloaded archive"},
+        {"--package-empty-manifest",
+         "DynamicMarrowFail: Archive contents did not validate: the manifest lists no files"},
+        {"--package-no-start-page",
+         "DynamicMarrowFail: Archive contents did not validate: the "
+         "manifest does not list the start page \"index.html\""},
     };
     for (const auto& [flag, message] : cases) {
         SCOPED_TRACE(flag);

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "configdb/ConfigContent.h"
 #include "RequestLog.h"
+#include "configdb/ConfigContent.h"
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "viewer/PackageDigest.h"
@@ -45,6 +45,10 @@ std::vector<SwitchInfo> PackageService::switches() const {
                    "manifest-mismatch=1 a manifest whose SHA-1 of index.html is wrong"});
     all.push_back({"corrupt", false, "corrupt=1     an archive cut short, which does not open"});
     all.push_back({"climb", false, "climb=1       an extra entry \"../escaped.html\""});
+    all.push_back({"no-start-page", false,
+                   "no-start-page=1 no index.html in the archive, nor in its manifest"});
+    all.push_back({"empty-manifest", false,
+                   "empty-manifest=1 no index.html, and a manifest that lists no files"});
     return all;
 }
 
@@ -66,6 +70,8 @@ std::optional<std::string> PackageService::applySwitch(const std::string& key,
                            : key == "manifest-mismatch" ? &Settings::manifestMismatch
                            : key == "corrupt"           ? &Settings::corrupt
                            : key == "climb"             ? &Settings::climb
+                           : key == "no-start-page"     ? &Settings::noStartPage
+                           : key == "empty-manifest"    ? &Settings::emptyManifest
                                                         : nullptr;
     if (flag) {
         auto on = parseSwitchFlag(value);
@@ -95,6 +101,8 @@ nlohmann::json PackageService::describe() const {
     out["manifest-mismatch"] = now.manifestMismatch;
     out["corrupt"] = now.corrupt;
     out["climb"] = now.climb;
+    out["no-start-page"] = now.noStartPage;
+    out["empty-manifest"] = now.emptyManifest;
     out["paths"] = {kPath};
     return out;
 }
@@ -105,6 +113,8 @@ std::optional<PackageService::Archive> PackageService::build(const Settings& set
     if (!entries || entries->empty() || scratch_.empty())
         return std::nullopt;
     std::erase_if(*entries, [](const ZipEntry& entry) { return entry.name == "manifest.json"; });
+    if (settings.noStartPage || settings.emptyManifest)
+        std::erase_if(*entries, [](const ZipEntry& entry) { return entry.name == "index.html"; });
 
     // The newer version: the same pages, announcing their version.
     entries->push_back({"version.json",
@@ -117,6 +127,8 @@ std::optional<PackageService::Archive> PackageService::build(const Settings& set
             digest = configdb::sha1Hex(entry.bytes + " changed");
         files.set(entry.name, Value(digest));
     }
+    if (settings.emptyManifest)
+        files.clear();
     entries->push_back({"manifest.json",
                         json::write(Value(Dictionary{{"version", Value(settings.version)},
                                                      {"files", Value(std::move(files))}})) +

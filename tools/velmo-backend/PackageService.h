@@ -10,6 +10,8 @@
 //   manifest-mismatch=1 a manifest whose SHA-1 of index.html is wrong
 //   corrupt=1           an archive cut short (it does not open)
 //   climb=1             an extra entry "../escaped.html" that climbs out
+//   no-start-page=1     no index.html, neither in the archive nor in its manifest
+//   empty-manifest=1    no index.html, and a manifest that lists no files
 // plus the shared fault switches (status, stall, truncate, garbage, times).
 
 #include <atomic>
@@ -46,6 +48,8 @@ class PackageService : public Service {
         bool manifestMismatch = false;
         bool corrupt = false;
         bool climb = false;
+        bool noStartPage = false;
+        bool emptyManifest = false;
     };
     struct Archive {
         std::string bytes;
