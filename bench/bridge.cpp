@@ -1,6 +1,7 @@
 // The cost of one bridge call: a page's URL parsed, its command looked up
 // and run, the answer built, encoded and handed to the web view, and the
-// queue call after it; and the answer encoding alone.
+// queue call after it; the answer encoding alone; and a page's query with
+// one key repeated 60,000 times, beside as many distinct keys.
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,34 @@ void BM_ParseArguments(benchmark::State& state) {
         benchmark::DoNotOptimize(QXBUrl::argumentsFromURL(kUrl));
 }
 BENCHMARK(BM_ParseArguments);
+
+// A page's query of 60,000 pieces: one key repeated (what once took the main
+// loop 54 s), beside the same number of distinct keys as the floor.
+std::string queryOfPieces(bool repeated) {
+    std::string query;
+    for (int i = 0; i < 60000; ++i) {
+        if (i > 0)
+            query += '&';
+        query += repeated ? "k=" + std::to_string(i % 10) : "k" + std::to_string(i) + "=1";
+    }
+    return query;
+}
+
+void BM_ParseRepeatedKey(benchmark::State& state) {
+    const std::string query = queryOfPieces(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QXBUrl::arguments(query, QXBUrl::PlusSign::Keep));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * query.size()));
+}
+BENCHMARK(BM_ParseRepeatedKey)->Unit(benchmark::kMillisecond);
+
+void BM_ParseDistinctKeysFloor(benchmark::State& state) {
+    const std::string query = queryOfPieces(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QXBUrl::arguments(query, QXBUrl::PlusSign::Keep));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * query.size()));
+}
+BENCHMARK(BM_ParseDistinctKeysFloor)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeAnswerUrlEncoded(benchmark::State& state) {
     Value answer = storyAnswer();

@@ -11,6 +11,7 @@
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
 #include "platform/ui/ViewController.h"
+#include "qxkernel/Utility/QXFormat.h"
 
 namespace velmo {
 
@@ -78,7 +79,14 @@ bool QXBManager::webView(platform::WebView& webView, const std::string& url,
     std::shared_ptr<ui::ViewController> screen = viewController;
 
     std::string_view name = QXBUrl::commandName(url).value_or("");
-    if (!pageMayRun(webView, name)) {
+    if (url.size() > QXBUrl::kMaxLength) {
+        // The name, too, is the page's text: only its start is logged.
+        platform::log(
+            velmo::format("Command Not Allowed: %@ (the URL has %llu bytes, more than "
+                          "%llu)",
+                          name.substr(0, 64), static_cast<unsigned long long>(url.size()),
+                          static_cast<unsigned long long>(QXBUrl::kMaxLength)));
+    } else if (!pageMayRun(webView, name)) {
         platform::log("Command Not Allowed: " + std::string(name));
     } else if (auto command = registry()->commandFromURL(url, view, screen)) {
         command->execute();

@@ -42,7 +42,8 @@ class QXBManager {
     // The dispatcher (webView:handleShouldStartLoadWithRequest:navigationType:
     // onViewController:). Answers true for any URL whose scheme is not
     // exactly "zz". For a bridge URL: makes the command (when the name is
-    // registered and the page may run it) and runs it, evaluates
+    // registered and the page may run it, and the URL is not longer than
+    // QXBUrl::kMaxLength) and runs it, evaluates
     // "Api.queueReady()" in the web view in every case, and answers false.
     static bool webView(platform::WebView& webView, const std::string& url,
                         platform::NavigationType navigationType,

@@ -1,5 +1,9 @@
 #include "bridge/QXBUrl.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "qxkernel/Utility/QXUtility.h"
 
 namespace velmo {
@@ -14,22 +18,39 @@ bool isSchemeChar(char c) {
     return isSchemeStart(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-// Adds one value under the key: the first stays a string, a second turns the
-// entry into an array, later ones are appended.
-void addArgument(Dictionary& arguments, std::string key, std::string value) {
-    const Value* earlier = arguments.find(key);
-    if (!earlier) {
-        arguments.set(std::move(key), Value(std::move(value)));
-        return;
+// The values of each key in URL order, keys in order of first appearance;
+// turned into the dictionary once at the end, so repeated keys cost no more
+// than distinct ones.
+class ArgumentCollector {
+  public:
+    void add(std::string_view key, std::string value) {
+        auto [at, added] = index_.try_emplace(std::string(key), keys_.size());
+        if (added)
+            keys_.push_back({std::string(key), {}});
+        keys_[at->second].second.push_back(std::move(value));
     }
-    Array values;
-    if (const Array* array = earlier->array())
-        values = *array;
-    else
-        values.push_back(*earlier);
-    values.emplace_back(std::move(value));
-    arguments.set(std::move(key), Value(std::move(values)));
-}
+    bool empty() const { return keys_.empty(); }
+    // The first value stays a string, a key with several gets an array.
+    Dictionary take() {
+        Dictionary arguments;
+        for (auto& [key, values] : keys_) {
+            if (values.size() == 1) {
+                arguments.set(std::move(key), Value(std::move(values.front())));
+                continue;
+            }
+            Array array;
+            array.reserve(values.size());
+            for (auto& value : values)
+                array.emplace_back(std::move(value));
+            arguments.set(std::move(key), Value(std::move(array)));
+        }
+        return arguments;
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::vector<std::string>>> keys_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
 
 }  // namespace
 
@@ -69,7 +90,7 @@ std::optional<std::string_view> QXBUrl::query(std::string_view url) {
 std::optional<Dictionary> QXBUrl::arguments(std::string_view query, PlusSign plus) {
     if (query.empty())
         return std::nullopt;
-    Dictionary arguments;
+    ArgumentCollector arguments;
     std::size_t start = 0;
     while (start <= query.size()) {
         std::size_t amp = query.find('&', start);
@@ -98,11 +119,11 @@ std::optional<Dictionary> QXBUrl::arguments(std::string_view query, PlusSign plu
         }
         if (!value)
             continue;
-        addArgument(arguments, std::string(key), std::move(*value));
+        arguments.add(key, std::move(*value));
     }
     if (arguments.empty())
         return std::nullopt;
-    return arguments;
+    return arguments.take();
 }
 
 std::optional<Dictionary> QXBUrl::argumentsFromURL(std::string_view url) {

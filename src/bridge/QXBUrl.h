@@ -17,6 +17,9 @@ class QXBUrl {
     QXBUrl() = delete;
 
     static constexpr std::string_view kScheme = "zz";
+    // A bridge URL longer than this is refused unread: no page needs more,
+    // and reading it must not hold the main loop.
+    static constexpr std::size_t kMaxLength = 1024 * 1024;
 
     // The scheme: the text before the first ":" when it is a well-formed
     // scheme (a letter, then letters, digits, "+", "-" or "."); "" otherwise.
@@ -39,6 +42,7 @@ class QXBUrl {
     // into an array in URL order. Empty pieces are skipped, a piece without
     // "=" gives its key an empty value, and a piece whose value does not
     // decode is skipped. None for an empty query or when nothing is left.
+    // Linear in the length of the query, however often a key repeats.
     static std::optional<Dictionary> arguments(std::string_view query, PlusSign plus);
 
     // The arguments of a bridge URL ("+" kept); none without a query.

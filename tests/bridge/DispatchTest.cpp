@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BridgeFixture.h"
+#include "bridge/QXBUrl.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "support/ScriptCallReader.h"
@@ -45,6 +46,38 @@ TEST_F(BridgeTest, UnknownCommandIsLoggedAndUnanswered) {
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"Command Not Found: Nothing.here", "Command Not Found: "}));
     EXPECT_EQ(takeScripts(*screen), (std::vector<std::string>{kQueueReady, kQueueReady}));
+}
+
+TEST_F(BridgeTest, AURLPastTheLengthLimitIsRefusedUnreadAndTheNextCallRuns) {
+    auto screen = storyScreen();
+    // A page's flood of one repeated key, just past the limit.
+    std::string flood = "zz://Test.echo?requestId=1";
+    while (flood.size() <= QXBUrl::kMaxLength)
+        flood += "&k=1";
+    platform::LogCapture log;
+    EXPECT_FALSE(navigate(*screen, flood));
+    EXPECT_EQ(
+        log.lines(),
+        (std::vector<std::string>{"Command Not Allowed: Test.echo (the URL has " +
+                                  std::to_string(flood.size()) + " bytes, more than 1048576)"}));
+    EXPECT_EQ(takeScripts(*screen), std::vector<std::string>{kQueueReady});
+
+    // Just under the limit, every value of the repeated key arrives, in order.
+    flood.resize(QXBUrl::kMaxLength - 16);
+    flood.erase(flood.rfind('&'));
+    EXPECT_FALSE(navigate(*screen, "zz://Test.echo?requestId=2&k=first" + flood.substr(26)));
+    auto scripts = takeScripts(*screen);
+    ASSERT_EQ(scripts.size(), 2u);
+    const std::string prefix = "Api.clientCallback( '2', '";
+    ASSERT_TRUE(scripts[0].starts_with(prefix));
+    auto echoed =
+        json::parse(scripts[0].substr(prefix.size(), scripts[0].size() - prefix.size() - 4));
+    ASSERT_TRUE(echoed);
+    const Array* values = (*echoed)["k"].array();
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->size(), (flood.size() - 26) / 4 + 1);
+    EXPECT_EQ(values->front(), Value("first"));
+    EXPECT_EQ(values->back(), Value("1"));
 }
 
 TEST_F(BridgeTest, AsynchronousAnswerComesAfterTheQueueCall) {
