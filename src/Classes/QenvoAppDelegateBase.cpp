@@ -1,5 +1,7 @@
 #include "Classes/QenvoAppDelegateBase.h"
 
+#include <filesystem>
+
 #include "Classes/Database/WritableDatabaseManager.h"
 #include "Classes/LoadingViewController.h"
 #include "Classes/QXAppAlerts.h"
@@ -10,8 +12,10 @@
 #include "bridge/QXB.h"
 #include "bridge/QXBManager.h"
 #include "bridge/QXBVideoHelper.h"
+#include "platform/Leftovers.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
+#include "platform/OperationQueue.h"
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "qxkernel/Metrics/QXMetrics.h"
@@ -83,7 +87,22 @@ bool QenvoAppDelegateBase::applicationDidFinishLaunching(const Dictionary& launc
     return true;
 }
 
+void QenvoAppDelegateBase::removeLeftoversOfEndedRuns() {
+    const auto& directories = platform::current().directories();
+    platform::leftovers::removeInterruptedWrites(directories.documents());
+    if (housekeeping_)
+        return;  // once a process
+    housekeeping_ =
+        std::make_unique<platform::OperationQueue>(platform::mainLoop(), "housekeeping", 1);
+    housekeeping_->addOperationWithBlock(
+        [parent = std::filesystem::path(directories.temporary()).parent_path().string(),
+         own = directories.temporary()] {
+            platform::leftovers::removeAbandonedTemporaryDirectories(parent, own);
+        });
+}
+
 void QenvoAppDelegateBase::launchApplication() {
+    removeLeftoversOfEndedRuns();
     auto& preferences = platform::current().preferences();
     preferences.removeObjectForKey(prefs::kWebDatabaseDirectory);
     preferences.removeObjectForKey(prefs::kWebKitLocalStoragePath);
@@ -177,10 +196,21 @@ void QenvoAppDelegateBase::finishLaunching() {
     networkMonitorActive_ = true;
 
     if (updateCoreDatabase(false)) {
-        databaseIsUpdated_ = true;
-        checkForReviewPrompt();
-        finalStartupStage();
-        setApplicationIsLaunching(false);
+        auto goOn = [weakSelf = weak_from_this()] {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            self->databaseIsUpdated_ = true;
+            self->checkForReviewPrompt();
+            self->finalStartupStage();
+            self->setApplicationIsLaunching(false);
+        };
+        // A run killed before its import committed left the content behind
+        // the configuration: import it before the lists read it.
+        if (contentImportIsDue())
+            importDownloadedContent(goOn);
+        else
+            goOn();
     }
     // Otherwise the start goes on when the download completes.
 }

@@ -30,6 +30,9 @@ class LoadingViewController;
 class QXNavigationController;
 class QenvoAdView;
 class iTunesConnector;
+namespace platform {
+class OperationQueue;
+}
 
 class QenvoAppDelegateBase : public ApplicationServices,
                              public std::enable_shared_from_this<QenvoAppDelegateBase> {
@@ -148,7 +151,15 @@ class QenvoAppDelegateBase : public ApplicationServices,
     void databaseWasUpdated();
     // Imports the downloaded configuration database's content into the
     // content database on a worker thread, then calls `then` on the main loop.
+    // A committed import clears the import-due flag.
     void importDownloadedContent(std::function<void()> then);
+    // A downloaded configuration has replaced the working copy (or was about
+    // to) and its content is not in the content database yet.
+    static bool contentImportIsDue();
+    // Removes what a killed run left: temporary names in the documents
+    // directory at once, private temporary directories of ended runs on a
+    // worker. First thing of a start, before anything writes there.
+    void removeLeftoversOfEndedRuns();
     void checkForReviewPrompt();
     void showLoadingAd();
     void cleanupAfterShowMainScreen();
@@ -200,6 +211,7 @@ class QenvoAppDelegateBase : public ApplicationServices,
     bool notificationsSuspended_ = false;
     bool loadingScreenDismissing_ = false;
     std::shared_ptr<DatabaseDelegate> databaseDelegate_;
+    std::unique_ptr<platform::OperationQueue> housekeeping_;
     std::shared_ptr<LaunchAdDelegate> launchAdDelegate_;
 };
 

@@ -45,14 +45,15 @@ class QenvoAppDelegateBase::DatabaseDelegate : public QXDatabaseManagerDelegate 
             return;
         // Content arriving during the start is imported before the start goes
         // on, off the main loop: the loading screen keeps turning meanwhile.
-        if (error || !owner->applicationIsLaunching()) {
+        // A failed download still imports what an earlier one left undone.
+        if (!owner->applicationIsLaunching() || (error && !contentImportIsDue())) {
             owner->databaseUpdateDidFinishWithError(error);
             return;
         }
         std::weak_ptr<QenvoAppDelegateBase> weakOwner = owner_;
-        owner->importDownloadedContent([weakOwner] {
+        owner->importDownloadedContent([weakOwner, error] {
             if (auto later = weakOwner.lock())
-                later->databaseUpdateDidFinishWithError(std::nullopt);
+                later->databaseUpdateDidFinishWithError(error);
         });
     }
 
@@ -220,6 +221,11 @@ void QenvoAppDelegateBase::databaseUpdateCompletedToInterimDatabase(QXDatabaseMa
     // result written into the downloaded file, so the file that replaces the
     // working copy keeps every section delivered so far.
     QXConfigManager::configureWithDatabase(interim, true);
+    // On disk before the file replaces the working copy: from then on the
+    // content database is behind until the import commits.
+    auto& preferences = platform::current().preferences();
+    preferences.setObject(prefs::kContentImportDue, Value(std::string(prefs::kYes)));
+    preferences.synchronize();
     if (!QXConfigManager::persistToDatabase(interim)) {
         QX_LOG_ERROR("Could not write the merged configuration into " + interim.path());
     }
@@ -254,10 +260,19 @@ void QenvoAppDelegateBase::importDownloadedContent(std::function<void()> then) {
     }
     contentDatabase_->importDataFromDatabaseInBackground(
         *configDatabase_, [then = std::move(then)](bool imported) {
-            if (!imported)
+            if (imported) {
+                auto& preferences = platform::current().preferences();
+                preferences.removeObjectForKey(prefs::kContentImportDue);
+                preferences.synchronize();
+            } else {
                 QX_LOG_ERROR("Importing the downloaded content failed");
+            }
             then();
         });
+}
+
+bool QenvoAppDelegateBase::contentImportIsDue() {
+    return platform::current().preferences().boolForKey(prefs::kContentImportDue);
 }
 
 void QenvoAppDelegateBase::databaseWasUpdated() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Leftovers.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 
@@ -62,7 +63,8 @@ namespace {
 
 std::string makePrivateTemporaryDirectory(const std::string& fallback) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = files::join(base && *base ? base : "/tmp", "velmo-XXXXXX");
+    std::string pattern = files::join(base && *base ? base : "/tmp",
+                                      std::string(leftovers::kTemporaryPrefix) + "XXXXXX");
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (char* made = ::mkdtemp(buffer.data()))
@@ -90,11 +92,14 @@ Directories::Directories(std::string dataDirectory, std::string cachesDirectory)
         }
     }
     temporary_ = makePrivateTemporaryDirectory(files::join(data_, "tmp"));
+    // Held while the directory lives: a later start knows it is in use.
+    leftovers::lockTemporaryDirectory(temporary_);
 }
 
 Directories::~Directories() {
     if (!temporary_.empty())
         files::remove(temporary_);
+    leftovers::unlockTemporaryDirectory(temporary_);
 }
 
 }  // namespace velmo::platform

@@ -14,6 +14,10 @@ inline constexpr std::string_view kApplicationVersion = "_ApplicationVersion";
 inline constexpr std::string_view kFirstRunTimestamp = "_FirstRunTimestamp";
 // First start with the network reachable (a record only, not read).
 inline constexpr std::string_view kConversionInstallTimestamp = "_ConversionInstallTimestamp";
+// "YES" from the moment a downloaded configuration database is about to
+// replace the working copy until its content is imported: a run killed in
+// between imports it at the next start.
+inline constexpr std::string_view kContentImportDue = "_ContentImportDue";
 
 // First-use flags.
 inline constexpr std::string_view kShowColorChooser = "SHOW_COLOR_CHOOSER";
