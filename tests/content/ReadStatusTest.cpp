@@ -72,5 +72,16 @@ TEST_F(ReadStatusTest, AFileThatDoesNotDecodeIsMovedAsideAndReplaced) {
     EXPECT_TRUE(log.contains(statusPath()));
 }
 
+TEST_F(ReadStatusTest, ADirectoryInPlaceOfTheFileIsMovedAsideAndReplaced) {
+    ASSERT_TRUE(files::createDirectories(statusPath() + "/inside"));
+    platform::LogCapture log;
+    EXPECT_FALSE(ReadStatusManager::isReadForDigest("a"));
+    EXPECT_TRUE(files::isDirectory(statusPath() + ".unreadable/inside"));
+    EXPECT_EQ(plist::readFile(statusPath()), Value(Array{}));
+    EXPECT_TRUE(log.contains("Moving unreadable file aside: " + statusPath()));
+    ReadStatusManager::addDigestToReadItems("a");
+    EXPECT_EQ(plist::readFile(statusPath()), Value(makeArray({"a"})));
+}
+
 }  // namespace
 }  // namespace velmo::testing

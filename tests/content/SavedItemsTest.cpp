@@ -118,6 +118,20 @@ TEST_F(SavedItemsTest, AFileThatDoesNotDecodeIsMovedAsideAndReplaced) {
     }
 }
 
+TEST_F(SavedItemsTest, ADirectoryInPlaceOfTheFileIsMovedAsideAndReplaced) {
+    restartApplication();
+    ASSERT_TRUE(files::remove(archivePath()));
+    ASSERT_TRUE(files::createDirectories(archivePath() + "/inside"));
+    platform::LogCapture log;
+    EXPECT_TRUE(saved()->contentItems().empty());
+    EXPECT_TRUE(files::isDirectory(archivePath() + ".unreadable/inside"));
+    EXPECT_EQ(plist::readFile(archivePath()), Value(Array{}));
+    EXPECT_TRUE(log.contains("Moving unreadable file aside: " + archivePath()));
+    // Saving works again.
+    saved()->addContentItem(story("a"));
+    EXPECT_EQ(digestsOnDisk(), std::vector<std::string>{"a"});
+}
+
 TEST_F(SavedItemsTest, AListThatCannotBeWrittenStaysInMemory) {
     saved()->addContentItem(story("a"));
     // The file's place is taken by a directory: writes fail from now on.

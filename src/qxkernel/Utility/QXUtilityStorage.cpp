@@ -33,6 +33,12 @@ std::string QXUtility::pathForPersistedObject(std::string_view name, std::string
 std::optional<Value> QXUtility::loadObjectFromPath(const std::string& path) {
     if (!files::exists(path))
         return std::nullopt;
+    if (files::isDirectory(path)) {
+        // A directory in the archive's place is set aside like a file that
+        // does not decode, so the next save can write the file there.
+        files::moveAside(path, "a directory stands where the archive belongs");
+        return std::nullopt;
+    }
     auto contents = files::read(path);
     if (!contents) {
         QX_LOG_ERROR(format("Could not read the archive %@", path));
