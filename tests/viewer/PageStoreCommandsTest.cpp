@@ -5,6 +5,7 @@
 
 #include "Classes/Database/ArchivedContentItemManager.h"
 #include "ViewerFixture.h"
+#include "platform/Preferences.h"
 
 namespace velmo::testing {
 namespace {
@@ -30,6 +31,22 @@ TEST_F(ViewerTest, CacheCommandsKeepTextUnderMarrowcapKeys) {
     EXPECT_EQ(preferences().objectForKey("Marrowcapk"), Value("a b.c"));
     EXPECT_EQ(answer(*viewer, "zz://CacheCommand.remove?requestId=7&key=k"), "");
     EXPECT_TRUE(preferences().objectForKey("Marrowcapk").isNull());
+}
+
+TEST_F(ViewerTest, CacheCommandsKeepTextWithANulWholeAcrossARestart) {
+    auto viewer = openStory("d1");
+    answer(*viewer, "zz://CacheCommand.save?requestId=1&key=k&value=a%00b");
+    answer(*viewer, "zz://CacheCommand.save?requestId=2&key=list&value=x%00&value=y");
+    preferences().synchronize();
+
+    // What the next start reads from the file, loaded through the command.
+    platform::Preferences reread(platform().directories().preferencesFile());
+    for (const char* key : {"Marrowcapk", "Marrowcaplist"})
+        preferences().setObject(key, reread.objectForKey(key));
+    EXPECT_EQ(answer(*viewer, "zz://CacheCommand.load?requestId=3&key=k"),
+              "Api.clientCallback( '3', 'a%00b' );");
+    EXPECT_EQ(answer(*viewer, "zz://CacheCommand.load?requestId=4&key=list"),
+              "Api.clientCallback( '4', '%5B%22x%5Cu0000%22%2C%22y%22%5D' );");
 }
 
 TEST_F(ViewerTest, CacheCommandsWithoutAKeyStoreNothingAndFindNothing) {
