@@ -101,12 +101,24 @@ RunnerRun runRunner(const std::vector<std::string>& arguments,
     for (const auto& command : commands)
         runner.write(command + "\n");
     runner.closeInput();
-    run.finished = runner.readToEnd(run.lines, kProcessTimeout);
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto deadline = started + kProcessTimeout;
+    while (auto line = runner.readLine(
+               std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()))) {
+        run.lines.push_back(std::move(*line));
+        run.lineSeconds.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+    }
+    // The output ended (rather than the time): an empty read at the end.
+    run.finished = Clock::now() < deadline;
     if (auto status = runner.wait(std::chrono::seconds(10)))
         run.exitStatus = *status;
-    for (const auto& line : run.lines)
-        if (auto value = json::parse(line))
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        if (auto value = json::parse(run.lines[i])) {
             run.events.push_back(*value);
+            run.eventSeconds.push_back(run.lineSeconds[i]);
+        }
+    }
     return run;
 }
 

@@ -49,9 +49,11 @@ class SampleBackend {
 
 struct RunnerRun {
     int exitStatus = -1;
-    std::vector<std::string> lines;  // as written
-    std::vector<Value> events;       // the lines that parsed
-    bool finished = false;           // the output ended before the time-out
+    std::vector<std::string> lines;    // as written
+    std::vector<double> lineSeconds;   // when each line arrived, since the runner started
+    std::vector<Value> events;         // the lines that parsed
+    std::vector<double> eventSeconds;  // when each event's line arrived
+    bool finished = false;             // the output ended before the time-out
 
     // The events with that "event" name, in order.
     std::vector<Dictionary> named(std::string_view event) const;

@@ -2,7 +2,8 @@
 
 // The content-delivery address of the configuration database: the bundle's
 // "Velmo.db" as it is and gzip-compressed, at the paths the shipped
-// configuration names.
+// configuration names. "hostile=KIND" serves the file turned into one a
+// hostile server could send (configdb/HostileConfigDatabase.h).
 
 #include <filesystem>
 #include <mutex>
@@ -35,15 +36,21 @@ class ConfigDatabaseService : public Service {
     enum class Encoding { Plain, Gzip };
     void serve(Encoding encoding, const httplib::Request& request, httplib::Response& response);
     // The file's bytes, gzip-compressed when asked; none when it cannot be read.
-    std::optional<std::string> load(const std::string& path, Encoding encoding);
+    std::optional<std::string> load(const std::string& path, const std::string& hostile,
+                                    Encoding encoding);
+
+    // The served file's bytes, turned hostile when the switch asks.
+    std::optional<std::string> readServed(const std::string& path, const std::string& hostile);
 
     ServiceContext context_;
     FaultSwitches faults_;
-    SwitchSettings<std::string> file_;  // the file served
-    std::mutex mutex_;                  // guards compressed_
+    SwitchSettings<std::string> file_;     // the file served
+    SwitchSettings<std::string> hostile_;  // "" or the name of a hostile kind
+    std::mutex mutex_;                     // guards compressed_
     // The last compressed file, kept while it is unchanged on disk.
     struct Compressed {
         std::string path;
+        std::string hostile;
         std::filesystem::file_time_type modified;
         std::uintmax_t size = 0;
         std::string bytes;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "CommandLineArguments.h"
+#include "HostileStreamItems.h"
 #include "RequestLog.h"
 
 namespace velmo::backend {
@@ -49,6 +50,10 @@ std::vector<SwitchInfo> StreamingService::switches() const {
     all.push_back({"page", true, "page=N        at most N items per parent (default 30)"});
     all.push_back({"empty", false, "empty=1       answer an empty \"content_items\""});
     all.push_back({"db", true, "db=PATH       read this content database instead of Velmo.db"});
+    all.push_back({"hijack", false,
+                   "hijack=1      add items whose ids are the root's, a feed's, a section's, "
+                   "another feed's story's, 0 and -1"});
+    all.push_back({"huge-title", true, "huge-title=N  add a new item whose title is N bytes long"});
     return all;
 }
 
@@ -76,11 +81,19 @@ std::optional<std::string> StreamingService::applySwitch(const std::string& key,
         settings_.change([&](Settings& settings) { settings.interval = *seconds; });
         return std::nullopt;
     }
-    if (key == "empty") {
+    if (key == "empty" || key == "hijack") {
         auto on = parseSwitchFlag(value);
         if (!on)
-            return std::string("empty wants 1 or 0");
-        settings_.change([&](Settings& settings) { settings.empty = *on; });
+            return key + " wants 1 or 0";
+        settings_.change(
+            [&](Settings& settings) { (key == "empty" ? settings.empty : settings.hijack) = *on; });
+        return std::nullopt;
+    }
+    if (key == "huge-title") {
+        auto bytes = cli::parseWholeNumber<std::size_t>(value);
+        if (!bytes || *bytes > (std::size_t{256} << 20))
+            return std::string("huge-title wants a number of bytes (at most 256 MiB)");
+        settings_.change([&](Settings& settings) { settings.hugeTitle = *bytes; });
         return std::nullopt;
     }
     if (key == "db") {
@@ -112,6 +125,8 @@ nlohmann::json StreamingService::describe() const {
     out["interval"] = now.interval;
     out["page"] = now.page;
     out["empty"] = now.empty;
+    out["hijack"] = now.hijack;
+    out["huge-title"] = now.hugeTitle;
     out["db"] = now.database;
     out["due"] = freshCount(now);
     out["paths"] = {"/stream/p/<parents>/m/<max ids>/s/<since ids>"};
@@ -160,6 +175,16 @@ void StreamingService::serve(const httplib::Request& request, httplib::Response&
                 return;
             }
             items = std::move(*found);
+        }
+        if (now.hijack) {
+            for (auto& item : hijackingItems(now.database, parents->front()))
+                items.push_back(std::move(item));
+        }
+        if (now.hugeTitle > 0) {
+            items.push_back({{"id", 999999999},
+                             {"parent_id", parents->front()},
+                             {"title", std::string(now.hugeTitle, 'T')},
+                             {"digest", "huge-title"}});
         }
         body = nlohmann::json{{"content_items", std::move(items)}}.dump();
     }

@@ -11,6 +11,10 @@
 //   page=N         at most N items per parent (default 30)
 //   empty=1        answer {"content_items": []}
 //   db=PATH        read another content database
+//   hijack=1       add items under the first parent whose ids are the root's,
+//                  the parent's, its section's, another parent's story's, 0, -1
+//   huge-title=N   add a new item under the first parent with a title of N bytes
+// (hijack and huge-title add their items also with empty=1).
 // plus the shared fault switches (status, stall, truncate, garbage, times);
 // garbage answers text that is not JSON.
 
@@ -48,6 +52,8 @@ class StreamingService : public Service {
         double interval = 60;
         int page = 30;
         bool empty = false;
+        bool hijack = false;
+        std::size_t hugeTitle = 0;
         std::string database;
     };
 
