@@ -136,6 +136,7 @@ TEST_F(HostileWorldScenarioTest, HostileStreamedItemsAreDroppedAndTheContentStay
     const std::vector<std::string> pull = {
         R"({"do":"launch"})",
         R"({"do":"advance","seconds":5})",
+        R"({"do":"back"})",  // the second start's first-use colour chooser
         R"({"do":"pull-to-refresh"})",
         R"({"do":"state"})",
         R"({"do":"quit"})",
