@@ -10,6 +10,10 @@ void EmailMeUserDefaults::registerDefaultValues() {
         Dictionary{{std::string(prefs::kEmailMeAddress), Value("")}});
 }
 
+bool EmailMeUserDefaults::isLoggedIn() {
+    return !emailMeAddress().empty();
+}
+
 std::string EmailMeUserDefaults::emailMeAddress() {
     return platform::current().preferences().stringForKey(prefs::kEmailMeAddress).value_or("");
 }
