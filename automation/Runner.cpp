@@ -4,6 +4,7 @@
 #include "Classes/VelmoAppDelegate.h"
 #include "ScreenEventReport.h"
 #include "platform/Log.h"
+#include "platform/SecretText.h"
 #include "platform/ui/ButtonContent.h"
 
 namespace velmo::runner {
@@ -46,7 +47,9 @@ void Runner::observe(const RunnerSetup& setup) {
     });
     auto& http = platform().http();
     http.setRequestObserver([this](const platform::HttpRequest& request) {
-        events_.emit("request", {{"method", request.method}, {"url", request.url}});
+        // Passwords and keys in a query never reach the report.
+        events_.emit("request", {{"method", request.method},
+                                 {"url", platform::redactSecretsInURL(request.url)}});
     });
     if (setup.backend) {
         http.setRequestRewriter(

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 #include "sharing/InstapaperUserDefaults.h"
+#include "Classes/Settings/VelmoInstapaperSettingsViewController.h"
 #include "viewer/ArticleViewerFactory.h"
 
 namespace velmo {
@@ -94,6 +95,7 @@ void VelmoAppDelegate::quickStartupStage() {
     showMainScreen_ = false;
     UserDefaults::registerDefaultValues();
     InstapaperUserDefaults::registerDefaultValues();
+    VelmoInstapaperSettingsViewController::registerAsInstapaperSettingsScreen();
 
     storeWhereAbsent(prefs::kWeatherConversion, Value(prefs::kNo));
     storeWhereAbsent(prefs::kSounds, Value(prefs::kYes));
