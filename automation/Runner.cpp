@@ -6,6 +6,8 @@
 #include "platform/Log.h"
 #include "platform/SecretText.h"
 #include "platform/ui/ButtonContent.h"
+#include "platform/ui/FormContent.h"
+#include "platform/ui/NavigationController.h"
 
 namespace velmo::runner {
 
@@ -91,6 +93,27 @@ ui::ButtonContent* Runner::frontButtons() {
     for (const auto& child : screen->childScreens()) {
         if (auto* buttons = dynamic_cast<ui::ButtonContent*>(child.get()))
             return buttons;
+    }
+    return nullptr;
+}
+
+ui::FormContent* Runner::frontForm() {
+    auto screen = screens().frontScreen();
+    return screen ? dynamic_cast<ui::FormContent*>(screen.get()) : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> Runner::screenWithPanel() {
+    std::vector<std::shared_ptr<ui::ViewController>> screens = this->screens().navigationStack();
+    for (const auto& presented : this->screens().presentedChain()) {
+        screens.push_back(presented);
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presented)) {
+            for (const auto& inside : nav->viewControllers())
+                screens.push_back(inside);
+        }
+    }
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        if (*it && (*it)->panel())
+            return *it;
     }
     return nullptr;
 }

@@ -72,9 +72,9 @@ std::vector<ui::ButtonInfo> EmailMeSettingsViewController::buttons() const {
     std::vector<ui::ButtonInfo> shown;
     auto nav = navigationController();
     if (nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this)
-        shown.push_back({kCloseButton, true});
+        shown.push_back({kCloseButton, true, "Close"});
     if (saveShown())
-        shown.push_back({kSaveButton, true});
+        shown.push_back({kSaveButton, true, "Save"});
     return shown;
 }
 

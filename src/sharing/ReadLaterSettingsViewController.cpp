@@ -45,11 +45,11 @@ std::vector<ui::ButtonInfo> ReadLaterSettingsViewController::buttons() const {
     std::vector<ui::ButtonInfo> shown;
     auto nav = navigationController();
     if (nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this)
-        shown.push_back({kCloseButton, true});
+        shown.push_back({kCloseButton, true, "Close"});
     if (loggedInView_)
-        shown.push_back({kLogoutButton, !checking_});
+        shown.push_back({kLogoutButton, !checking_, "Log Out"});
     else
-        shown.push_back({kLoginButton, loginEnabled()});
+        shown.push_back({kLoginButton, loginEnabled(), "Log In"});
     return shown;
 }
 

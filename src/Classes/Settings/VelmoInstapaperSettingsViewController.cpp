@@ -19,7 +19,7 @@ void VelmoInstapaperSettingsViewController::viewWillAppear(bool animated) {
 
 std::vector<ui::ButtonInfo> VelmoInstapaperSettingsViewController::buttons() const {
     // Its own back button stands for the bar's Close button.
-    std::vector<ui::ButtonInfo> shown{{kBackButton, true}};
+    std::vector<ui::ButtonInfo> shown{{kBackButton, true, "Back"}};
     for (auto& button : InstapaperSettingsViewController::buttons()) {
         if (button.name != kCloseButton)
             shown.push_back(std::move(button));

@@ -12,6 +12,8 @@ namespace velmo::ui {
 struct ButtonInfo {
     std::string name;
     bool enabled = true;
+    // What the button says; backends make one from the name when empty.
+    std::string caption;
 };
 
 class ButtonContent {
