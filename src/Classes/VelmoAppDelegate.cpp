@@ -5,6 +5,7 @@
 #include "Classes/Database/WritableDatabaseManager.h"
 #include "Classes/QXAppAlerts.h"
 #include "Classes/QXNavigationController.h"
+#include "Classes/ReadLaterSaveMenu.h"
 #include "Classes/Settings/ColorThemeSelectionViewController.h"
 #include "Classes/Settings/HelpOverlayViewController.h"
 #include "qxkernel/Utility/PreferenceKeys.h"
@@ -96,6 +97,7 @@ void VelmoAppDelegate::quickStartupStage() {
     UserDefaults::registerDefaultValues();
     InstapaperUserDefaults::registerDefaultValues();
     VelmoInstapaperSettingsViewController::registerAsInstapaperSettingsScreen();
+    ReadLaterSaveMenu::install();
 
     storeWhereAbsent(prefs::kWeatherConversion, Value(prefs::kNo));
     storeWhereAbsent(prefs::kSounds, Value(prefs::kYes));

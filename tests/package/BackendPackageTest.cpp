@@ -18,7 +18,7 @@ namespace {
 
 // The backend's package address.
 std::string packageUrl(const SampleBackend& backend) {
-    return backend.baseUrl() + "/package/marrowcap.zip";
+    return backend.url("/package/marrowcap.zip");
 }
 
 class BackendPackageTest : public PackageTest {

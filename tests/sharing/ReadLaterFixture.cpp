@@ -12,9 +12,9 @@ void ReadLaterTest::SetUp() {
     backend_ = std::make_unique<SampleBackend>();
     ASSERT_TRUE(backend_->running());
     ASSERT_TRUE(QXConfigManager::configureWithDictionary(Dictionary{
-        {"Instapaper", Dictionary{{"ServiceURL", Value(backend_->baseUrl() + "/instapaper")},
+        {"Instapaper", Dictionary{{"ServiceURL", Value(backend_->url("/instapaper"))},
                                   {"Attribution", "Saved from Velmo"}}},
-        {"Pocket", Dictionary{{"ServiceURL", Value(backend_->baseUrl() + "/pocket")},
+        {"Pocket", Dictionary{{"ServiceURL", Value(backend_->url("/pocket"))},
                               {"APIKey", "velmo-sample-pocket-key"}}},
         {"EmailToMe", Dictionary{}},
     }));
