@@ -40,7 +40,7 @@ void EmailMeManager::sendEmail() {
     }
     settings->setDelegate(std::static_pointer_cast<EmailMeSettingsDelegate>(shared_from_this()));
     settingsScreen_ = settings;
-    screen->presentViewController(std::make_shared<ui::NavigationController>(settings), true);
+    screen->presentViewController(stackWith(settings), true);
 }
 
 void EmailMeManager::emailMeSettingsUserDidSave(EmailMeSettingsViewController&) {

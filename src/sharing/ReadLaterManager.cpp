@@ -29,7 +29,7 @@ void ReadLaterManager::saveUrl() {
     }
     settings->setDelegate(std::static_pointer_cast<ReadLaterSettingsDelegate>(shared_from_this()));
     settingsScreen_ = settings;
-    auto nav = std::make_shared<ui::NavigationController>(settings);
+    auto nav = stackWith(settings);
     screen->presentViewController(nav, true);
 }
 

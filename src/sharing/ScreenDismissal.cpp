@@ -4,6 +4,12 @@
 
 namespace velmo {
 
+std::shared_ptr<ui::NavigationController> stackWith(std::shared_ptr<ui::ViewController> screen) {
+    auto nav = std::make_shared<ui::NavigationController>();
+    nav->setViewControllers({std::move(screen)}, false);
+    return nav;
+}
+
 bool dismissWithItsStack(ui::ViewController& screen) {
     if (auto nav = screen.navigationController(); nav && nav->presentingViewController()) {
         nav->dismissViewController(true);

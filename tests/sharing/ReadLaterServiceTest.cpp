@@ -13,6 +13,7 @@
 #include "sharing/PocketSettingsViewController.h"
 #include "sharing/PocketUserDefaults.h"
 #include "sharing/ReadLaterManager.h"
+#include "sharing/ScreenDismissal.h"
 
 namespace velmo::testing {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(ReadLaterServiceTest, OnlyTheServicesOwnSuccessStatusSaves) {
 TEST_F(ReadLaterServiceTest, AFailedLogInKeepsTheEarlierAccount) {
     InstapaperUserDefaults::setInstapaperUsername("nopass");
     auto settings = InstapaperSettingsViewController::make();
-    root_->presentViewController(std::make_shared<ui::NavigationController>(settings), false);
+    root_->presentViewController(stackWith(settings), false);
     runUntilIdle();
     // Logged in already: the screen offers log-out; log out, then fail.
     EXPECT_TRUE(settings->showsLoggedIn());
