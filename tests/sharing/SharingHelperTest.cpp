@@ -9,6 +9,7 @@
 #include "qxkernel/Utility/QXConfigManager.h"
 #include "sharing/ShareText.h"
 #include "sharing/SharingHelper.h"
+#include "sharing/SharingTemplateBuilder.h"
 #include "support/HeadlessTest.h"
 
 namespace velmo::testing {
@@ -211,6 +212,40 @@ TEST_F(SharingHelperTest, PropertiesAreJsonAndLeaveOutFacebookLinkEntries) {
     EXPECT_EQ(photo->get("picture"), Value("p.png"));
     EXPECT_EQ(photo->get("properties"),
               Value(R"({"Mine":{"text":"","href":"x__FACEBOOK_LINK__"}})"));
+}
+
+}  // namespace
+}  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+// A product's builder that changes the mail subject only.
+class ShoutingBuilder : public SharingTemplateBuilder {
+  public:
+    using SharingTemplateBuilder::emailSubject;
+    std::optional<std::string> emailSubject(std::string_view section,
+                                            const ContentItem& item) const override {
+        auto subject = SharingTemplateBuilder::emailSubject(section, item);
+        return subject ? std::optional<std::string>(*subject + "!") : std::nullopt;
+    }
+};
+
+TEST_F(SharingHelperTest, TheConfigurationNamesTheTemplateBuilder) {
+    auto item = story("Storm");
+    EXPECT_EQ(SharingTemplateBuilder::getAppSpecificSharingHelper()->emailSubject("Article", *item),
+              "Velmo: Storm");
+    SharingTemplateBuilder::registerBuilder("ShoutingHelper", std::make_shared<ShoutingBuilder>());
+    ASSERT_TRUE(QXConfigManager::configureWithDictionary(
+        Dictionary{{"Sharing", Dictionary{{"Helper", "ShoutingHelper"}}}}, true));
+    auto builder = SharingTemplateBuilder::getAppSpecificSharingHelper();
+    EXPECT_EQ(builder->emailSubject("Article", *item), "Velmo: Storm!");
+    EXPECT_EQ(builder->textMessage("Article", *item), "Storm https://example.test/story");
+
+    ASSERT_TRUE(QXConfigManager::configureWithDictionary(
+        Dictionary{{"Sharing", Dictionary{{"Helper", "Unknown"}}}}, true));
+    EXPECT_EQ(SharingTemplateBuilder::getAppSpecificSharingHelper()->emailSubject("Article", *item),
+              "Velmo: Storm");
 }
 
 }  // namespace
