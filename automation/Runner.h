@@ -19,7 +19,7 @@ namespace velmo::ui {
 class ButtonContent;
 class FormContent;
 class ViewController;
-}
+}  // namespace velmo::ui
 
 namespace velmo::runner {
 

@@ -8,15 +8,15 @@
 #include "Classes/ReadLaterSaveMenu.h"
 #include "Classes/Settings/ColorThemeSelectionViewController.h"
 #include "Classes/Settings/HelpOverlayViewController.h"
-#include "qxkernel/Utility/PreferenceKeys.h"
-#include "qxkernel/Utility/UserDefaults.h"
+#include "Classes/Settings/VelmoInstapaperSettingsViewController.h"
 #include "Classes/VelmoLoadingViewController.h"
 #include "Classes/VelmoViewController.h"
 #include "notifications/PushNotificationsHelper.h"
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
+#include "qxkernel/Utility/UserDefaults.h"
 #include "sharing/InstapaperUserDefaults.h"
-#include "Classes/Settings/VelmoInstapaperSettingsViewController.h"
 #include "viewer/ArticleViewerFactory.h"
 
 namespace velmo {

@@ -17,8 +17,12 @@ std::string EmailMeManager::mailtoURL(const std::string& address, const std::str
                                       const std::string& body) {
     // Encoded field by field, so a "&bcc=" in a title stays part of the subject.
     std::string to = QXUtility::stringByURLEncodingStringParameter(address);
-    for (std::size_t at = to.find("%40"); at != std::string::npos; at = to.find("%40", at + 1))
-        to.replace(at, 3, "@");
+    // The address keeps its "@" and dots readable for the mail handler.
+    for (const auto& [escaped, plain] : {std::pair{"%40", "@"}, std::pair{"%2E", "."}}) {
+        for (std::size_t at = to.find(escaped); at != std::string::npos;
+             at = to.find(escaped, at + 1))
+            to.replace(at, 3, plain);
+    }
     return "mailto:" + to + "?subject=" + QXUtility::stringByURLEncodingStringParameter(subject) +
            "&body=" + QXUtility::stringByURLEncodingStringParameter(body);
 }
@@ -90,7 +94,8 @@ void EmailMeManager::compose() {
     if (platform::current().device().isTablet())
         composer->modalPresentationStyle = ui::ModalPresentationStyle::FormSheet;
     std::weak_ptr<EmailMeManager> weak = shared_from_this();
-    composer->onFinish = [weak](QenvoMailComposeViewController& finished, MailComposeResult result) {
+    composer->onFinish = [weak](QenvoMailComposeViewController& finished,
+                                MailComposeResult result) {
         if (auto manager = weak.lock())
             manager->composerFinished(finished, result);
     };

@@ -39,7 +39,7 @@ class EmailMeManager : public EmailMeSettingsDelegate,
     bool isActive() const { return self_ != nullptr; }
 
     // "mailto:<address>?subject=<subject>&body=<body>", each field
-    // parameter-encoded (the address keeps its "@").
+    // parameter-encoded (the address keeps its "@" and dots).
     static std::string mailtoURL(const std::string& address, const std::string& subject,
                                  const std::string& body);
 

@@ -1,7 +1,7 @@
 #include "sharing/EmailMeUserDefaults.h"
 
-#include "qxkernel/Utility/PreferenceKeys.h"
 #include "platform/Platform.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 
 namespace velmo {
 

@@ -49,8 +49,7 @@ void ReadLaterService::send(Request request, const std::optional<std::string>& p
     http.timeoutSeconds = request == Request::Add ? kAddTimeoutSeconds : kCheckTimeoutSeconds;
     const int expected = request == Request::Add ? addSuccessStatus() : 200;
     platform::HttpCallbacks callbacks;
-    callbacks.onComplete = [service, expected, done,
-                            shown = platform::redactSecretsInURL(url)](
+    callbacks.onComplete = [service, expected, done, shown = platform::redactSecretsInURL(url)](
                                const platform::HttpResult& result) {
         if (!result.ok()) {
             platform::log(service + ": " + shown + " failed: " +

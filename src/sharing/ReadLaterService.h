@@ -70,8 +70,7 @@ class InstapaperService : public ReadLaterService {
     readlater::Account storedAccount() const override;
     void storeAccount(const readlater::Account& account) const override;
     std::optional<std::string> addPath(const readlater::Account& account,
-                                       const readlater::SavedLink& link,
-                                       double now) const override;
+                                       const readlater::SavedLink& link, double now) const override;
     std::optional<std::string> checkPath(const readlater::Account& account,
                                          double now) const override;
     int addSuccessStatus() const override { return 201; }
@@ -87,8 +86,7 @@ class PocketService : public ReadLaterService {
     readlater::Account storedAccount() const override;
     void storeAccount(const readlater::Account& account) const override;
     std::optional<std::string> addPath(const readlater::Account& account,
-                                       const readlater::SavedLink& link,
-                                       double now) const override;
+                                       const readlater::SavedLink& link, double now) const override;
     std::optional<std::string> checkPath(const readlater::Account& account,
                                          double now) const override;
     int addSuccessStatus() const override { return 200; }

@@ -121,9 +121,9 @@ void ReadLaterSettingsViewController::close() {
 
 void ReadLaterSettingsViewController::login() {
     if (!hasInternetConnection()) {
-        auto alert = std::make_shared<ui::Alert>(
-            "Network Unavailable", "You must have connectivity to use this feature.",
-            std::vector<std::string>{"Close"});
+        auto alert = std::make_shared<ui::Alert>("Network Unavailable",
+                                                 "You must have connectivity to use this feature.",
+                                                 std::vector<std::string>{"Close"});
         alert->cancelButtonIndex = 0;
         alert->show();
         return;
@@ -139,14 +139,13 @@ void ReadLaterSettingsViewController::login() {
         if (!screen)
             return;
         double now = platform::mainLoop().now();
-        screen->service_->send(ReadLaterService::Request::Check,
-                               screen->service_->checkPath(typed, now),
-                               [weak, typed](bool succeeded) {
-                                   if (auto alive =
-                                           std::static_pointer_cast<ReadLaterSettingsViewController>(
-                                               weak.lock()))
-                                       alive->checkFinished(typed, succeeded);
-                               });
+        screen->service_->send(
+            ReadLaterService::Request::Check, screen->service_->checkPath(typed, now),
+            [weak, typed](bool succeeded) {
+                if (auto alive =
+                        std::static_pointer_cast<ReadLaterSettingsViewController>(weak.lock()))
+                    alive->checkFinished(typed, succeeded);
+            });
     });
 }
 
@@ -158,16 +157,17 @@ void ReadLaterSettingsViewController::checkFinished(const readlater::Account& ty
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     if (!succeeded) {
         record("/" + name + "/Login/Fail");
-        ui::showOkAlert(name, "Unable to log in to " + name +
-                                  ".\nPlease enter your user name\nand password again.",
-                        [weak] {
-                            auto screen = std::static_pointer_cast<ReadLaterSettingsViewController>(
-                                weak.lock());
-                            if (!screen)
-                                return;
-                            screen->focused_ = kUsernameField;
-                            screen->setNeedsDisplay();
-                        });
+        ui::showOkAlert(
+            name,
+            "Unable to log in to " + name + ".\nPlease enter your user name\nand password again.",
+            [weak] {
+                auto screen =
+                    std::static_pointer_cast<ReadLaterSettingsViewController>(weak.lock());
+                if (!screen)
+                    return;
+                screen->focused_ = kUsernameField;
+                screen->setNeedsDisplay();
+            });
         setNeedsDisplay();
         return;
     }

@@ -8,7 +8,7 @@
 namespace velmo::ui {
 class NavigationController;
 class ViewController;
-}
+}  // namespace velmo::ui
 
 namespace velmo {
 

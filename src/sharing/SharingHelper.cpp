@@ -91,8 +91,8 @@ std::optional<std::string> SharingHelper::twitterMessageForSection(std::string_v
         return std::nullopt;
     auto texts = textsOf(item);
     auto build = [&](const std::string& title) {
-        return sharetext::fill(*message,
-                               {{kTitle, title}, {kSummary, texts.summary}, {kTweeter, texts.tweeter}});
+        return sharetext::fill(
+            *message, {{kTitle, title}, {kSummary, texts.summary}, {kTweeter, texts.tweeter}});
     };
     return shortenTweet(build, texts.title, twitterUrlForSection(section, item).has_value());
 }

@@ -74,8 +74,9 @@ std::optional<Dictionary> SharingHelper::facebookParamsForPhotoSharing(
     params.set("name",
                Value(sharetext::fill(templateIn(*entry, "NameFormat").value_or(""), replacements)));
     params.set("picture", Value(pictureUrl));
-    params.set("description", Value(sharetext::fill(
-                                  templateIn(*entry, "DescriptionFormat").value_or(""), replacements)));
+    params.set(
+        "description",
+        Value(sharetext::fill(templateIn(*entry, "DescriptionFormat").value_or(""), replacements)));
     params.set("properties", Value(facebookProperties(PropertiesForm::Photo)));
     return params;
 }

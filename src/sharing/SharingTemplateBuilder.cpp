@@ -21,13 +21,14 @@ Builders& builders() {
 
 }  // namespace
 
-void SharingTemplateBuilder::registerBuilder(const std::string& name,
-                                             std::shared_ptr<const SharingTemplateBuilder> builder) {
+void SharingTemplateBuilder::registerBuilder(
+    const std::string& name, std::shared_ptr<const SharingTemplateBuilder> builder) {
     if (builder)
         builders().named[name] = std::move(builder);
 }
 
-std::shared_ptr<const SharingTemplateBuilder> SharingTemplateBuilder::getAppSpecificSharingHelper() {
+std::shared_ptr<const SharingTemplateBuilder>
+SharingTemplateBuilder::getAppSpecificSharingHelper() {
     auto& named = builders().named;
     auto sharing = QXConfigManager::dictionaryForKey(config::kSharing);
     const std::string* helper = sharing ? sharing->get("Helper").string() : nullptr;

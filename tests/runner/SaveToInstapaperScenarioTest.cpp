@@ -76,12 +76,13 @@ TEST(SaveToInstapaperScenarioTest, LogInFromTheSaveMenuThenTheStoryIsSaved) {
     auto log = backend.stopAndReadLog();
     bool added = false;
     for (const auto& line : log) {
-        added = added || (line.find("GET /instapaper/api/add?username=reader@example.com&password=***") !=
-                              std::string::npos &&
-                          line.find("-> 201") != std::string::npos);
+        // The log lists the items in name order.
+        added = added || (line.starts_with("GET /instapaper/api/add?") &&
+                          line.find("&password=***&") != std::string::npos &&
+                          line.find("&username=reader@example.com -> 201") != std::string::npos);
         EXPECT_EQ(line.find("w+rd"), std::string::npos) << line;
     }
-    EXPECT_TRUE(added) << testing::PrintToString(log);
+    EXPECT_TRUE(added) << ::testing::PrintToString(log);
     for (const auto& line : run.lines) {
         EXPECT_EQ(line.find("w+rd"), std::string::npos) << line;
         EXPECT_EQ(line.find("w%2Brd"), std::string::npos) << line;

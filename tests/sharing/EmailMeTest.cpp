@@ -30,8 +30,8 @@ TEST_F(EmailMeTest, AddressCheck) {
         {"reader@example.com", true},
         {"READER@EXAMPLE.COM", true},
         {"first.last-1%x@mail.example.info", true},
-        {"reader@example", false},           // no dot after the "@"
-        {"reader@example.museum", false},    // last part over four letters
+        {"reader@example", false},         // no dot after the "@"
+        {"reader@example.museum", false},  // last part over four letters
         {"reader example@example.com", false},
         {"@example.com", false},
         {"", false},
@@ -41,9 +41,8 @@ TEST_F(EmailMeTest, AddressCheck) {
 }
 
 TEST_F(EmailMeTest, MailtoEncodesEveryField) {
-    EXPECT_EQ(EmailMeManager::mailtoURL("me@example.com", "Storm &bcc=evil@x.test",
-                                        "<p>a b</p>?&"),
-              "mailto:me@example.com?subject=Storm%20%26bcc%3Devil%40x.test"
+    EXPECT_EQ(EmailMeManager::mailtoURL("me@example.com", "Storm &bcc=evil@x.test", "<p>a b</p>?&"),
+              "mailto:me@example.com?subject=Storm%20%26bcc%3Devil%40x%2Etest"
               "&body=%3Cp%3Ea%20b%3C%2Fp%3E%3F%26");
     EXPECT_EQ(EmailMeManager::mailtoURL("a%26cc%3Dx@example.com", "", ""),
               "mailto:a%2526cc%253Dx@example.com?subject=&body=");
@@ -96,7 +95,7 @@ TEST_F(EmailMeTest, WithoutAComposerTheMailHandlerGetsAnEncodedAddress) {
     send();
     ASSERT_EQ(platform().openedExternalURLs().size(), 1u);
     EXPECT_EQ(platform().openedExternalURLs().back(),
-              "mailto:me@example.com?subject=Velmo%3A%20Storm%20%26bcc%3Devil%40x.test"
+              "mailto:me@example.com?subject=Velmo%3A%20Storm%20%26bcc%3Devil%40x%2Etest"
               "&body=%3Cp%3ERain%20%26%20wind%3C%2Fp%3E");
 
     // Attachments cannot go through an address.
@@ -106,8 +105,9 @@ TEST_F(EmailMeTest, WithoutAComposerTheMailHandlerGetsAnEncodedAddress) {
 
     platform().device().mailComposer = platform::MailComposer::NotConfigured;
     send();
-    expectAlert("", "Unable to send email. Please visit your iPhone / iPod Touch Settings to "
-                    "configure your email.");
+    expectAlert("",
+                "Unable to send email. Please visit your iPhone / iPod Touch Settings to "
+                "configure your email.");
     EXPECT_TRUE(host().presentedChain().empty());
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kNow = 1700000000.25;
 
+// Only letters, digits, "-", "_" and "~" stay as they are: "." too is escaped.
 TEST(ReadLaterRequestsTest, EveryValueIsParameterEncoded) {
     const Account awkward{"reader@example.com", "p&ss=w+rd?"};
     const SavedLink link{"Storm & rain: 100% sure", "https://x.test/a?b=1&c=2"};
@@ -20,12 +21,12 @@ TEST(ReadLaterRequestsTest, EveryValueIsParameterEncoded) {
     };
     const std::vector<Case> cases{
         {instapaperAddPath(awkward, link, "Saved from Velmo", kNow),
-         "/api/add?username=reader%40example.com&password=p%26ss%3Dw%2Brd%3F"
+         "/api/add?username=reader%40example%2Ecom&password=p%26ss%3Dw%2Brd%3F"
          "&title=Storm%20%26%20rain%3A%20100%25%20sure"
-         "&url=https%3A%2F%2Fx.test%2Fa%3Fb%3D1%26c%3D2&selection=Saved%20from%20Velmo"
+         "&url=https%3A%2F%2Fx%2Etest%2Fa%3Fb%3D1%26c%3D2&selection=Saved%20from%20Velmo"
          "&1700000000.250000"},
         {instapaperAuthenticatePath(awkward, kNow),
-         "/api/authenticate?username=reader%40example.com&password=p%26ss%3Dw%2Brd%3F"
+         "/api/authenticate?username=reader%40example%2Ecom&password=p%26ss%3Dw%2Brd%3F"
          "&1700000000.250000"},
         // No password: no password item at all; no title, URL or attribution either.
         {instapaperAddPath({"nopass", ""}, {}, std::nullopt, kNow),
@@ -34,9 +35,9 @@ TEST(ReadLaterRequestsTest, EveryValueIsParameterEncoded) {
          "/api/authenticate?username=nopass&1700000000.250000"},
         // Pocket always sends the password item, empty or not.
         {pocketAddPath("key+1", awkward, link, kNow),
-         "/v2/add?apikey=key%2B1&username=reader%40example.com&password=p%26ss%3Dw%2Brd%3F"
+         "/v2/add?apikey=key%2B1&username=reader%40example%2Ecom&password=p%26ss%3Dw%2Brd%3F"
          "&title=Storm%20%26%20rain%3A%20100%25%20sure"
-         "&url=https%3A%2F%2Fx.test%2Fa%3Fb%3D1%26c%3D2&1700000000.250000"},
+         "&url=https%3A%2F%2Fx%2Etest%2Fa%3Fb%3D1%26c%3D2&1700000000.250000"},
         {pocketAuthPath("k", {"nopass", ""}, kNow),
          "/v2/auth?apikey=k&username=nopass&password=&1700000000.250000"},
     };

@@ -97,13 +97,15 @@ TEST_F(ReadLaterServiceTest, OnlyTheServicesOwnSuccessStatusSaves) {
         bool saved;
     };
     const std::vector<Case> cases{
-        {"instapaper", "", true},      {"instapaper", "200", false}, {"instapaper", "500", false},
-        {"pocket", "", true},          {"pocket", "201", false},     {"pocket", "403", false},
+        {"instapaper", "", true}, {"instapaper", "200", false}, {"instapaper", "500", false},
+        {"pocket", "", true},     {"pocket", "201", false},     {"pocket", "403", false},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.service + " " + each.status);
-        if (!each.status.empty())
-            ASSERT_FALSE(backend_->control(each.service, "status=" + each.status + "&times=1").isNull());
+        if (!each.status.empty()) {
+            ASSERT_FALSE(
+                backend_->control(each.service, "status=" + each.status + "&times=1").isNull());
+        }
         std::shared_ptr<ReadLaterManager> manager;
         if (each.service == "instapaper")
             manager = save<InstapaperManager>();
@@ -138,8 +140,9 @@ TEST_F(ReadLaterServiceTest, AFailedLogInKeepsTheEarlierAccount) {
     logIn(kName, "wrong");
     advance(0.5);
     EXPECT_EQ(lastArrived("instapaper").get("password"), Value("*** (5 bytes)"));
-    expectAlert("Instapaper",
-                "Unable to log in to Instapaper.\nPlease enter your user name\nand password again.");
+    expectAlert(
+        "Instapaper",
+        "Unable to log in to Instapaper.\nPlease enter your user name\nand password again.");
     EXPECT_EQ(settings->formState().focusedField, "username");
     EXPECT_EQ(InstapaperUserDefaults::instapaperUsername(), "nopass");
     EXPECT_FALSE(settings->showsLoggedIn());

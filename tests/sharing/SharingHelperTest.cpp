@@ -28,15 +28,17 @@ class SharingHelperTest : public HeadlessTest {
 
     // The shipped-like configuration with the tweet template replaced.
     void configure(Dictionary facebookLinks, std::string tweet = "__TITLE__ via @velmo_news") {
-        Dictionary facebook = messages("Article", Dictionary{{"NameFormat", "__TITLE__ (__TWEETER__)"},
-                                                             {"DescriptionFormat", "__SUMMARY__"}});
+        Dictionary facebook =
+            messages("Article", Dictionary{{"NameFormat", "__TITLE__ (__TWEETER__)"},
+                                           {"DescriptionFormat", "__SUMMARY__"}});
         if (!facebookLinks.empty())
             facebook.set("Links", Value(std::move(facebookLinks)));
         Dictionary config{
             {"Email", messages("Article", Dictionary{{"Subject", "Velmo: __TITLE__"},
-                                                     {"Body", "<b>__TITLE__</b> __SUMMARY__ "
-                                                              "<a href=\"__LINK__\">x</a> "
-                                                              "__APP_LINK__ by __TWEETER__"}})},
+                                                     {"Body",
+                                                      "<b>__TITLE__</b> __SUMMARY__ "
+                                                      "<a href=\"__LINK__\">x</a> "
+                                                      "__APP_LINK__ by __TWEETER__"}})},
             {"TextMessage", messages("Article", Dictionary{{"Message", "__TITLE__ __LINK__"}})},
             {"Twitter", messages("Article", Dictionary{{"Message", Value(tweet)}})},
             {"Facebook", Value(std::move(facebook))},
@@ -70,7 +72,8 @@ TEST_F(SharingHelperTest, ItemFormFillsEveryPlaceholderAndAnswersNoneWithoutAnEn
               "Storm https://example.test/story");
     auto facebook = SharingHelper::facebookParamsForSection("Article", *item);
     ASSERT_TRUE(facebook);
-    EXPECT_EQ(facebook->keys(), (std::vector<std::string>{"name", "link", "description", "picture"}));
+    EXPECT_EQ(facebook->keys(),
+              (std::vector<std::string>{"name", "link", "description", "picture"}));
     EXPECT_EQ(facebook->get("name"), Value("Storm (velmo_news)"));
 
     EXPECT_FALSE(SharingHelper::emailSubjectForSection("Cartoon", *item));
@@ -190,21 +193,22 @@ TEST_F(SharingHelperTest, PropertiesAreJsonAndLeaveOutFacebookLinkEntries) {
     ASSERT_TRUE(params);
     auto properties = json::parse(params->get("properties").stringValue());
     ASSERT_TRUE(properties) << params->get("properties").stringValue();
-    EXPECT_EQ(*properties,
-              Value(Dictionary{{"Get \"it\"",
-                                Dictionary{{"text", "About Storm \\ \"Now\""},
-                                           {"href", "https://example.test/app?a=1"}}}}));
+    EXPECT_EQ(
+        *properties,
+        Value(Dictionary{{"Get \"it\"", Dictionary{{"text", "About Storm \\ \"Now\""},
+                                                   {"href", "https://example.test/app?a=1"}}}}));
 
     // Every entry a Facebook link: nothing to add.
-    configure(Dictionary{{"Own", Dictionary{{"DownloadPrompt", "Mine"},
-                                             {"DownloadLink", "x__FACEBOOK_LINK__"}}}});
+    configure(Dictionary{
+        {"Own", Dictionary{{"DownloadPrompt", "Mine"}, {"DownloadLink", "x__FACEBOOK_LINK__"}}}});
     Dictionary page{{"facebook_name", "n"}, {"facebook_message", "m"}};
     EXPECT_EQ(SharingHelper::facebookParamsForDictionary(&page)->get("properties"), Value("{}"));
     // The photo post needs its own entry, and keeps such entries.
     EXPECT_FALSE(SharingHelper::facebookParamsForPhotoSharing("p", "photo", "group"));
     ASSERT_TRUE(QXConfigManager::configureWithDictionary(
-        Dictionary{{"Facebook", messages("PhotoSharing",
-                                         Dictionary{{"NameFormat", "__PHOTO_NAME__ in __GROUP__"}})}},
+        Dictionary{
+            {"Facebook",
+             messages("PhotoSharing", Dictionary{{"NameFormat", "__PHOTO_NAME__ in __GROUP__"}})}},
         true));
     auto photo = SharingHelper::facebookParamsForPhotoSharing("p.png", "photo", "group");
     ASSERT_TRUE(photo);

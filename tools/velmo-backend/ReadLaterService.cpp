@@ -128,8 +128,8 @@ void ReadLaterService::serve(Action action, const httplib::Request& request,
     keep(request);
     FaultPlan plan = faults_.take();
     if (plan.status || plan.truncate || plan.garbage) {
-        respond(plan, request, plan.garbage ? "<html>not the service</html>\n" : "",
-                "text/plain", response, context_);
+        respond(plan, request, plan.garbage ? "<html>not the service</html>\n" : "", "text/plain",
+                response, context_);
         return;
     }
     if (plan.stallSeconds > 0) {
@@ -145,9 +145,9 @@ void ReadLaterService::serve(Action action, const httplib::Request& request,
     int status = judge(action, request, note);
     response.status = status;
     response.set_header(kNoteHeader, note);
-    response.set_content(status < 300 ? (status == 201 ? "201\n" : "200\n")
-                                      : std::to_string(status) + "\n",
-                         "text/plain");
+    response.set_content(
+        status < 300 ? (status == 201 ? "201\n" : "200\n") : std::to_string(status) + "\n",
+        "text/plain");
 }
 
 }  // namespace velmo::backend

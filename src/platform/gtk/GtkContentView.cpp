@@ -53,8 +53,8 @@ class ContentView : public ScreenView {
                     widgets.push_back(host.viewFor(child).widget());
             }
             gtk_orientable_set_orientation(GTK_ORIENTABLE(box_), host.device().isTablet()
-                                                                      ? GTK_ORIENTATION_HORIZONTAL
-                                                                      : GTK_ORIENTATION_VERTICAL);
+                                                                     ? GTK_ORIENTATION_HORIZONTAL
+                                                                     : GTK_ORIENTATION_VERTICAL);
             show(widgets);
         } else {
             if (!placeholder_) {
