@@ -176,7 +176,8 @@ void PanelView::update(const std::optional<ui::PanelState>& panel) {
         return;
     }
     gtk_label_set_text(GTK_LABEL(label_), panel->text.c_str());
-    gtk_widget_set_visible(spinner_, panel->spinner);
+    // Kept in the layout when stopped, so the text stays where it was.
+    gtk_widget_set_opacity(spinner_, panel->spinner ? 1.0 : 0.0);
     gtk_spinner_set_spinning(GTK_SPINNER(spinner_), panel->spinner);
 }
 
