@@ -4,7 +4,10 @@
 #include "Classes/VelmoAppDelegate.h"
 #include "ScreenEventReport.h"
 #include "platform/Log.h"
+#include "platform/SecretText.h"
 #include "platform/ui/ButtonContent.h"
+#include "platform/ui/FormContent.h"
+#include "platform/ui/NavigationController.h"
 
 namespace velmo::runner {
 
@@ -46,7 +49,9 @@ void Runner::observe(const RunnerSetup& setup) {
     });
     auto& http = platform().http();
     http.setRequestObserver([this](const platform::HttpRequest& request) {
-        events_.emit("request", {{"method", request.method}, {"url", request.url}});
+        // Passwords and keys in a query never reach the report.
+        events_.emit("request", {{"method", request.method},
+                                 {"url", platform::redactSecretsInURL(request.url)}});
     });
     if (setup.backend) {
         http.setRequestRewriter(
@@ -88,6 +93,27 @@ ui::ButtonContent* Runner::frontButtons() {
     for (const auto& child : screen->childScreens()) {
         if (auto* buttons = dynamic_cast<ui::ButtonContent*>(child.get()))
             return buttons;
+    }
+    return nullptr;
+}
+
+ui::FormContent* Runner::frontForm() {
+    auto screen = screens().frontScreen();
+    return screen ? dynamic_cast<ui::FormContent*>(screen.get()) : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> Runner::screenWithPanel() {
+    std::vector<std::shared_ptr<ui::ViewController>> screens = this->screens().navigationStack();
+    for (const auto& presented : this->screens().presentedChain()) {
+        screens.push_back(presented);
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presented)) {
+            for (const auto& inside : nav->viewControllers())
+                screens.push_back(inside);
+        }
+    }
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        if (*it && (*it)->panel())
+            return *it;
     }
     return nullptr;
 }

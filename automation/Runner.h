@@ -17,7 +17,9 @@ class VelmoAppDelegate;
 }
 namespace velmo::ui {
 class ButtonContent;
-}
+class FormContent;
+class ViewController;
+}  // namespace velmo::ui
 
 namespace velmo::runner {
 
@@ -49,6 +51,11 @@ class Runner {
     // The buttons of the screen the reader sees (or of its first child
     // screen that offers some); none when it offers none.
     ui::ButtonContent* frontButtons();
+    // The form of the screen the reader sees; none when it shows none.
+    ui::FormContent* frontForm();
+    // The top-most screen with a panel over it (a presented screen before the
+    // screens below it); none when no screen has one.
+    std::shared_ptr<ui::ViewController> screenWithPanel();
 
     // The application delegate; none before launch.
     const std::shared_ptr<VelmoAppDelegate>& app() const { return app_; }

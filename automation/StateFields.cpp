@@ -6,6 +6,7 @@
 #include "Runner.h"
 #include "ads/QenvoAdView.h"
 #include "platform/ui/ButtonContent.h"
+#include "platform/ui/FormContent.h"
 
 namespace velmo::runner {
 namespace {
@@ -93,6 +94,42 @@ Value buttons(Runner& runner) {
     return Value(std::move(out));
 }
 
+// The form of the screen the reader sees: its fields (a password's value is
+// never shown, only whether it is filled), notes and the focused field.
+Value form(Runner& runner) {
+    auto* content = runner.frontForm();
+    if (!content)
+        return {};
+    auto state = content->formState();
+    Array fields;
+    for (const auto& field : state.fields) {
+        Dictionary entry{{"name", field.name}, {"label", field.label}};
+        if (field.secure) {
+            entry.set("secure", Value(true));
+            entry.set("filled", Value(!field.value.empty()));
+        } else {
+            entry.set("value", Value(field.value));
+        }
+        fields.emplace_back(std::move(entry));
+    }
+    Array notes;
+    for (const auto& note : state.notes)
+        notes.emplace_back(note);
+    return Dictionary{{"fields", Value(std::move(fields))},
+                      {"notes", Value(std::move(notes))},
+                      {"focused", Value(state.focusedField)}};
+}
+
+// The panel over a screen ("Saving to Instapaper...", "Saved").
+Value panel(Runner& runner) {
+    auto screen = runner.screenWithPanel();
+    if (!screen)
+        return {};
+    return Dictionary{{"screen", Value(screen->className())},
+                      {"text", Value(screen->panel()->text)},
+                      {"spinner", Value(screen->panel()->spinner)}};
+}
+
 // The launch ad while the start has one: whether it is on screen.
 Value launchAd(Runner& runner) {
     const auto& delegate = runner.app();
@@ -117,6 +154,8 @@ std::vector<StateField> stateFields() {
         {"app", app},
         {"launchAd", launchAd},
         {"buttons", buttons},
+        {"form", form},
+        {"panel", panel},
     };
 }
 

@@ -7,7 +7,10 @@
 # header of a layer it does not link fails to compile ("No such file or
 # directory"), so the build itself keeps the layers one-way.
 
-set(VELMO_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
+# A cache entry, so that layers made from other directories (the desktop
+# backend's) see it too: an unset root would put their trees at "/<layer>",
+# shared by every build on the machine.
+set(VELMO_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers CACHE INTERNAL "Where the layers' include trees are made")
 
 # Links src/<folder> (a folder or a file) into the layer's tree under the
 # same relative path.

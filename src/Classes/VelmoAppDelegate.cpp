@@ -5,15 +5,17 @@
 #include "Classes/Database/WritableDatabaseManager.h"
 #include "Classes/QXAppAlerts.h"
 #include "Classes/QXNavigationController.h"
+#include "Classes/ReadLaterSaveMenu.h"
 #include "Classes/Settings/ColorThemeSelectionViewController.h"
 #include "Classes/Settings/HelpOverlayViewController.h"
-#include "qxkernel/Utility/PreferenceKeys.h"
-#include "qxkernel/Utility/UserDefaults.h"
+#include "Classes/Settings/VelmoInstapaperSettingsViewController.h"
 #include "Classes/VelmoLoadingViewController.h"
 #include "Classes/VelmoViewController.h"
 #include "notifications/PushNotificationsHelper.h"
 #include "platform/Platform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
+#include "qxkernel/Utility/UserDefaults.h"
 #include "sharing/InstapaperUserDefaults.h"
 #include "viewer/ArticleViewerFactory.h"
 
@@ -94,6 +96,8 @@ void VelmoAppDelegate::quickStartupStage() {
     showMainScreen_ = false;
     UserDefaults::registerDefaultValues();
     InstapaperUserDefaults::registerDefaultValues();
+    VelmoInstapaperSettingsViewController::registerAsInstapaperSettingsScreen();
+    ReadLaterSaveMenu::install();
 
     storeWhereAbsent(prefs::kWeatherConversion, Value(prefs::kNo));
     storeWhereAbsent(prefs::kSounds, Value(prefs::kYes));

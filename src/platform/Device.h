@@ -7,6 +7,10 @@
 namespace velmo::platform {
 
 enum class Idiom { Phone, Tablet };
+// What the platform can do with mail: no composer of its own (mail goes to
+// the desktop's mail handler as a "mailto:" address), a composer without an
+// account to send from, or a composer ready to send.
+enum class MailComposer { Unavailable, NotConfigured, Ready };
 enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
 struct Size {
@@ -27,6 +31,7 @@ struct Device {
     std::string carrierName;
     // Whether the platform keeps wallet passes (none on the desktop).
     bool passLibraryAvailable = false;
+    MailComposer mailComposer = MailComposer::Ready;
     // The locale (an ICU identifier such as "en_US") and the time zone (an
     // IANA identifier such as "UTC") dates are shown in; empty means the
     // system's own.

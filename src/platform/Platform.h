@@ -13,6 +13,7 @@
 #include "platform/AppContext.h"
 #include "platform/Bundle.h"
 #include "platform/CookieStore.h"
+#include "platform/CredentialStore.h"
 #include "platform/Device.h"
 #include "platform/Http.h"
 #include "platform/Location.h"
@@ -44,6 +45,8 @@ class Platform {
     ui::Window& window() { return window_; }
     // The cookies of every web view (the shared HTTP cookie store).
     CookieStore& cookies() { return *cookies_; }
+    // Secrets (passwords of outside services), never in the preferences.
+    CredentialStore& credentials() { return *credentials_; }
     // Location services and the user's answer (enabled, not asked yet until
     // the backend says otherwise).
     LocationServices& location() { return location_; }
@@ -94,6 +97,8 @@ class Platform {
     ui::Window window_;
     // In memory unless a backend binds its web engine's own store.
     std::unique_ptr<CookieStore> cookies_ = std::make_unique<CookieStore>();
+    // In memory unless a backend has a keyring.
+    std::unique_ptr<CredentialStore> credentials_ = std::make_unique<MemoryCredentialStore>();
     LocationServices location_;
 };
 

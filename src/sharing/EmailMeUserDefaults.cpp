@@ -1,13 +1,17 @@
 #include "sharing/EmailMeUserDefaults.h"
 
-#include "qxkernel/Utility/PreferenceKeys.h"
 #include "platform/Platform.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 
 namespace velmo {
 
 void EmailMeUserDefaults::registerDefaultValues() {
     platform::current().preferences().registerDefaults(
         Dictionary{{std::string(prefs::kEmailMeAddress), Value("")}});
+}
+
+bool EmailMeUserDefaults::isLoggedIn() {
+    return !emailMeAddress().empty();
 }
 
 std::string EmailMeUserDefaults::emailMeAddress() {

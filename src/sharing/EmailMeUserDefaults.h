@@ -13,6 +13,9 @@ class EmailMeUserDefaults {
     // Registers "emailMeAddress" = "" (a fallback, never stored).
     static void registerDefaultValues();
 
+    // Logged in once an address is stored.
+    static bool isLoggedIn();
+
     static std::string emailMeAddress();
     static void setEmailMeAddress(const std::string& address);
 };

@@ -1,7 +1,8 @@
 #include "sharing/InstapaperUserDefaults.h"
 
-#include "qxkernel/Utility/PreferenceKeys.h"
 #include "platform/Platform.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
+#include "sharing/StoredPassword.h"
 
 namespace velmo {
 
@@ -9,6 +10,11 @@ void InstapaperUserDefaults::registerDefaultValues() {
     platform::current().preferences().registerDefaults(
         Dictionary{{std::string(prefs::kInstapaperUsername), Value("")},
                    {std::string(prefs::kInstapaperPassword), Value("")}});
+    storedpassword::moveOutOfPreferences(prefs::kInstapaperPassword);
+}
+
+bool InstapaperUserDefaults::isLoggedIn() {
+    return !instapaperUsername().empty();
 }
 
 std::string InstapaperUserDefaults::instapaperUsername() {
@@ -17,6 +23,14 @@ std::string InstapaperUserDefaults::instapaperUsername() {
 
 void InstapaperUserDefaults::setInstapaperUsername(const std::string& name) {
     platform::current().preferences().setObject(prefs::kInstapaperUsername, Value(name));
+}
+
+std::string InstapaperUserDefaults::instapaperPassword() {
+    return storedpassword::get(prefs::kInstapaperPassword);
+}
+
+void InstapaperUserDefaults::setInstapaperPassword(const std::string& password) {
+    storedpassword::set(prefs::kInstapaperPassword, password);
 }
 
 }  // namespace velmo

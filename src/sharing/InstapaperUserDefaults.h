@@ -1,8 +1,7 @@
 #pragma once
 
-// The Instapaper account's stored preferences. Only the fallbacks and the
-// account name live here for now; how the password is kept is decided with
-// the read-later service.
+// The Instapaper account: the user name in the stored preferences, the
+// password in the platform's credential store (see StoredPassword.h).
 
 #include <string>
 
@@ -12,11 +11,19 @@ class InstapaperUserDefaults {
   public:
     InstapaperUserDefaults() = delete;
 
-    // Registers "instapaperUsername" and "instapaperPassword" = "" (fallbacks).
+    // Registers "instapaperUsername" and "instapaperPassword" = "" (fallbacks)
+    // and moves a password an older version stored in the preferences into
+    // the credential store.
     static void registerDefaultValues();
+
+    // Logged in once a user name is stored (Instapaper accounts may have no
+    // password).
+    static bool isLoggedIn();
 
     static std::string instapaperUsername();
     static void setInstapaperUsername(const std::string& name);
+    static std::string instapaperPassword();
+    static void setInstapaperPassword(const std::string& password);
 };
 
 }  // namespace velmo

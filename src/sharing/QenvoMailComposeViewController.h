@@ -16,6 +16,13 @@ namespace velmo {
 
 enum class MailComposeResult { Cancelled, Saved, Sent, Failed };
 
+// A file sent with the mail: its bytes, MIME type and file name.
+struct MailAttachment {
+    std::string data;
+    std::string mime;
+    std::string name;
+};
+
 class QenvoMailComposeViewController : public ui::ViewController {
   public:
     std::string className() const override { return "QenvoMailComposeViewController"; }
@@ -26,6 +33,7 @@ class QenvoMailComposeViewController : public ui::ViewController {
     std::string subject;
     std::string body;
     bool bodyIsHTML = false;
+    std::vector<MailAttachment> attachments;
 
     // Told once how the composer ended.
     std::function<void(QenvoMailComposeViewController&, MailComposeResult)> onFinish;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "desktop/DesktopSession.h"
+#include "platform/Json.h"
 
 namespace velmo::testing {
 namespace {
@@ -225,6 +226,65 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DesktopReaderTest, ::testing::Values("phone", "tablet"));
+
+// A person logs in to the sample Instapaper from a story's save menu and the
+// story is saved: the log-in form drawn as a form, the alerts as dialogs, the
+// panels over the story.
+TEST(DesktopSaveTest, LogsInToInstapaperAndSavesAStory) {
+    if (auto why = desktopUnavailable())
+        GTEST_SKIP() << *why;
+    DesktopSession reader("phone");
+    ASSERT_TRUE(reader.started()) << reader.failure();
+    ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
+    ASSERT_TRUE(reader.waitForState(mainScreenUp, 90)) << reader.transcript();
+    for (int i = 0; i < 3 && names(reader.state().get("stack")).size() > 1; ++i)
+        reader.command({{"do", "back"}});
+    auto listed = reader.waitForState(
+        [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
+    ASSERT_TRUE(listed) << reader.transcript();
+    ASSERT_TRUE(isDone(reader.command({{"do", "tap-row"}, {"row", *firstStoryRow(*listed)}})));
+    ASSERT_TRUE(reader.waitForState(
+        [](const Dictionary& state) { return state.get("page").dictionary() != nullptr; }, 30))
+        << reader.transcript();
+
+    ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "save"}})))
+        << reader.transcript();
+    ASSERT_TRUE(isDone(reader.command({{"do", "alert"}, {"button", "Instapaper"}})))
+        << reader.transcript();
+    auto form = reader.waitForState(
+        [](const Dictionary& state) {
+            return state.get("front") == Value("VelmoInstapaperSettingsViewController");
+        },
+        10);
+    ASSERT_TRUE(form) << reader.transcript();
+    ASSERT_TRUE(isDone(
+        reader.command({{"do", "field"}, {"name", "username"}, {"value", "reader@example.com"}})));
+    ASSERT_TRUE(
+        isDone(reader.command({{"do", "field"}, {"name", "password"}, {"value", "p&ss=w+rd?"}})));
+    auto picture = reader.command(
+        {{"do", "screenshot"}, {"of", "window"}, {"path", reader.directory().file("login.png")}});
+    ASSERT_TRUE(isDone(picture)) << reader.transcript();
+    EXPECT_GT(picture.get("colours").intValue(), 2) << "the log-in form is blank";
+
+    ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "login"}})));
+    auto welcomed = reader.waitForState(
+        [](const Dictionary& state) {
+            return state.get("alert")["message"] == Value("Instapaper login successful.");
+        },
+        30);
+    ASSERT_TRUE(welcomed) << reader.transcript();
+    ASSERT_TRUE(isDone(reader.command({{"do", "alert"}, {"button", "OK"}})));
+    auto saved = reader.waitForState(
+        [](const Dictionary& state) { return state.get("panel")["text"] == Value("Saved"); }, 30);
+    ASSERT_TRUE(saved) << reader.transcript();
+    EXPECT_TRUE(reader.waitForState(
+        [](const Dictionary& state) { return state.get("panel").isNull(); }, 10));
+    for (const auto& event : reader.events()) {
+        EXPECT_EQ(json::write(Value(event)).find("w+rd"), std::string::npos);
+        EXPECT_EQ(json::write(Value(event)).find("w%2Brd"), std::string::npos);
+    }
+    ASSERT_TRUE(isDone(reader.command({{"do", "quit"}}, std::chrono::seconds(60))));
+}
 
 }  // namespace
 }  // namespace velmo::testing

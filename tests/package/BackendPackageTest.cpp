@@ -10,49 +10,30 @@
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-#include "support/ChildProcess.h"
+#include "support/SampleBackend.h"
 #include "viewer/MWHtmlPackage.h"
 
 namespace velmo::testing {
 namespace {
 
-// velmo-backend on a free port, serving the built bundle.
-class Backend {
-  public:
-    explicit Backend(const std::vector<std::string>& switches) {
-        std::vector<std::string> arguments{"--port", "0", "--bundle", VELMO_BUNDLE_DIR};
-        arguments.insert(arguments.end(), switches.begin(), switches.end());
-        process_ = std::make_unique<ChildProcess>(std::string(VELMO_BIN_DIR) + "/velmo-backend",
-                                                  arguments);
-        auto first = process_->readLine(std::chrono::seconds(30));
-        const std::string marker = "listening on http://127.0.0.1:";
-        if (first && first->find(marker) != std::string::npos)
-            port_ = std::atoi(first->c_str() + first->find(marker) + marker.size());
-    }
-    ~Backend() { EXPECT_EQ(process_->terminate(), 0); }
-    std::string url() const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/package/marrowcap.zip";
-    }
-    bool running() const { return port_ > 0; }
-
-  private:
-    std::unique_ptr<ChildProcess> process_;
-    int port_ = -1;
-};
+// The backend's package address.
+std::string packageUrl(const SampleBackend& backend) {
+    return backend.url("/package/marrowcap.zip");
+}
 
 class BackendPackageTest : public PackageTest {
   protected:
     // A stale installed copy, then the package made as at a process start.
-    void updateFrom(const Backend& backend) {
+    void updateFrom(const SampleBackend& backend) {
         restartApplication();
-        configure({{"UpdateUrl", Value(backend.url())}});
+        configure({{"UpdateUrl", Value(packageUrl(backend))}});
         install({{"index.html", "<p>installed</p>"}}, 7200);
         createPackage();
     }
 };
 
 TEST_F(BackendPackageTest, NewerPackageInstallsThenIsNotModified) {
-    Backend backend({"--package-version", "7"});
+    SampleBackend backend({"--package-version", "7"});
     ASSERT_TRUE(backend.running());
     updateFrom(backend);
 
@@ -90,7 +71,7 @@ TEST_F(BackendPackageTest, EachSwitchFailsTheUpdate) {
     };
     for (const auto& [flag, message] : cases) {
         SCOPED_TRACE(flag);
-        Backend backend({flag, "1"});
+        SampleBackend backend({flag, "1"});
         ASSERT_TRUE(backend.running());
         platform::LogCapture log;
         updateFrom(backend);

@@ -13,6 +13,7 @@
 
 #include "platform/Value.h"
 #include "support/ChildProcess.h"
+#include "support/SampleBackend.h"
 #include "support/TempDir.h"
 
 namespace velmo::testing {
@@ -20,32 +21,6 @@ namespace velmo::testing {
 inline constexpr std::chrono::seconds kProcessTimeout{120};
 
 std::string binPath(std::string_view name);
-
-// velmo-backend on a free port (it names the port on its first line).
-class SampleBackend {
-  public:
-    explicit SampleBackend(const std::vector<std::string>& arguments = {});
-    // Stops the backend if it still runs; a backend that does not end with
-    // status 0 (a crash, a sanitizer report) fails the test.
-    ~SampleBackend();
-    SampleBackend(const SampleBackend&) = delete;
-    SampleBackend& operator=(const SampleBackend&) = delete;
-    bool running() const { return port_ > 0; }
-    int port() const { return port_; }
-    std::string url(std::string_view path = "") const;
-    // Reads the backend's log until a line holds the fragment; false when
-    // none does within the time.
-    bool waitForLine(std::string_view fragment,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    // Stops the backend and answers every line it logged after the first.
-    std::vector<std::string> stopAndReadLog();
-
-  private:
-    std::unique_ptr<ChildProcess> process_;
-    int port_ = -1;
-    bool stopped_ = false;
-    std::vector<std::string> log_;
-};
 
 struct RunnerRun {
     int exitStatus = -1;

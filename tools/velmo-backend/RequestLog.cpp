@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/SecretText.h"
+
 namespace velmo::backend {
 
 namespace {
@@ -37,7 +39,8 @@ void RequestLog::request(const httplib::Request& request, const httplib::Respons
     if (!request.params.empty()) {
         char separator = '?';
         for (const auto& [key, value] : request.params) {
-            text += separator + key + "=" + value;
+            // Passwords and keys never reach the log.
+            text += separator + key + "=" + (platform::isSecretParameter(key) ? "***" : value);
             separator = '&';
         }
     }

@@ -4,6 +4,7 @@
 #include "MediaService.h"
 #include "MetricsPageService.h"
 #include "PackageService.h"
+#include "ReadLaterService.h"
 #include "StreamingService.h"
 
 namespace velmo::backend {
@@ -24,6 +25,12 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<MediaService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<ReadLaterService>(context, ReadLaterService::Kind::Instapaper);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<ReadLaterService>(context, ReadLaterService::Kind::Pocket);
         },
     };
 }

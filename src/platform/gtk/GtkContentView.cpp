@@ -1,14 +1,17 @@
 // Any other screen: its web view when it shows one, else its list, else its
-// child screens side by side, else its title.
+// form, else its child screens side by side, else its title; with the
+// screen's panel over it while it has one.
 
 #include <memory>
 #include <vector>
 
+#include "platform/gtk/GtkFormView.h"
 #include "platform/gtk/GtkListView.h"
 #include "platform/gtk/GtkScreenHost.h"
 #include "platform/gtk/GtkScreenViews.h"
 #include "platform/gtk/GtkWebView.h"
 #include "platform/gtk/GtkWidgets.h"
+#include "platform/ui/FormContent.h"
 #include "platform/ui/ListContent.h"
 
 namespace velmo::platform {
@@ -17,10 +20,12 @@ namespace {
 class ContentView : public ScreenView {
   public:
     explicit ContentView(const std::shared_ptr<ui::ViewController>& screen)
-        : ScreenView(screen, gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)) {
-        gtk_widget_add_css_class(root_, "velmo-screen");
+        : ScreenView(screen, gtk_overlay_new()), box_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)) {
+        gtk_widget_add_css_class(box_, "velmo-screen");
         gtk_widget_set_hexpand(root_, TRUE);
         gtk_widget_set_vexpand(root_, TRUE);
+        gtk_overlay_set_child(GTK_OVERLAY(root_), box_);
+        gtk_overlay_add_overlay(GTK_OVERLAY(root_), panel_.widget());
     }
 
     void update(GtkScreenHost& host) override {
@@ -36,15 +41,20 @@ class ContentView : public ScreenView {
             show({list_->widget()});
             if (fresh || host.hasNewContent(*screen))
                 list_->reload(*list);
+        } else if (dynamic_cast<ui::FormContent*>(screen.get())) {
+            if (!form_)
+                form_ = std::make_unique<FormView>(screen_);
+            form_->update();
+            show({form_->widget()});
         } else if (auto children = screen->childScreens(); !children.empty()) {
             std::vector<GtkWidget*> widgets;
             for (const auto& child : children) {
                 if (child)
                     widgets.push_back(host.viewFor(child).widget());
             }
-            gtk_orientable_set_orientation(GTK_ORIENTABLE(root_), host.device().isTablet()
-                                                                      ? GTK_ORIENTATION_HORIZONTAL
-                                                                      : GTK_ORIENTATION_VERTICAL);
+            gtk_orientable_set_orientation(GTK_ORIENTABLE(box_), host.device().isTablet()
+                                                                     ? GTK_ORIENTATION_HORIZONTAL
+                                                                     : GTK_ORIENTATION_VERTICAL);
             show(widgets);
         } else {
             if (!placeholder_) {
@@ -57,14 +67,16 @@ class ContentView : public ScreenView {
         }
         if (!screen->listContent())
             list_.reset();
+        panel_.update(screen->panel());
     }
 
     ListView* listView() override { return list_.get(); }
 
     ~ContentView() override {
         // The web view's and child screens' widgets belong to others.
-        gtkwidgets::clearBox(GTK_BOX(root_));
+        gtkwidgets::clearBox(GTK_BOX(box_));
         list_.reset();
+        form_.reset();
         if (placeholder_)
             g_object_unref(placeholder_);
     }
@@ -74,21 +86,24 @@ class ContentView : public ScreenView {
     void show(const std::vector<GtkWidget*>& widgets) {
         bool inPlace = widgets == shown_;
         for (GtkWidget* widget : widgets)
-            inPlace = inPlace && gtk_widget_get_parent(widget) == root_;
+            inPlace = inPlace && gtk_widget_get_parent(widget) == box_;
         if (inPlace)
             return;
-        gtkwidgets::clearBox(GTK_BOX(root_));
+        gtkwidgets::clearBox(GTK_BOX(box_));
         for (GtkWidget* widget : widgets) {
             gtkwidgets::detach(widget);
             gtk_widget_set_hexpand(widget, TRUE);
             gtk_widget_set_vexpand(widget, TRUE);
-            gtk_box_append(GTK_BOX(root_), widget);
+            gtk_box_append(GTK_BOX(box_), widget);
         }
         shown_ = widgets;
     }
 
+    GtkWidget* box_;
+    PanelView panel_;
     std::vector<GtkWidget*> shown_;
     std::unique_ptr<ListView> list_;
+    std::unique_ptr<FormView> form_;
     GtkWidget* placeholder_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/gtk/GtkSecretStore.h"
 
 namespace velmo::platform {
 
@@ -33,6 +34,9 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     network_ = std::move(monitor);
 
     device_ = options_.device;
+    // No composer of its own: mail goes to the desktop's mail handler.
+    device_.mailComposer = MailComposer::Unavailable;
+    credentials_ = std::make_unique<GtkSecretStore>();
 
     auto host = std::make_unique<GtkScreenHost>(window_, *this);
     host_ = host.get();

@@ -19,6 +19,9 @@ constexpr const char* kStyle = R"(
 .velmo-row-title { font-weight: bold; }
 .velmo-ad { background: #ececec; border: 1px dashed #b0b0b0; margin: 4px; }
 .velmo-alert-title { font-weight: bold; font-size: 1.1em; }
+.velmo-form { padding: 18px; }
+.velmo-form-note { font-weight: bold; }
+.velmo-panel { background: rgba(0, 0, 0, 0.5); color: #ffffff; font-size: 16px; }
 )";
 
 // Sizes of sheets presented on tablets (points).

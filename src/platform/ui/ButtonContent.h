@@ -5,13 +5,20 @@
 // automation can press them. A screen that has some also derives from this.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmo::ui {
 
 struct ButtonInfo {
+    ButtonInfo() = default;
+    ButtonInfo(std::string buttonName, bool isEnabled = true, std::string text = {})
+        : name(std::move(buttonName)), enabled(isEnabled), caption(std::move(text)) {}
+
     std::string name;
     bool enabled = true;
+    // What the button says; backends make one from the name when empty.
+    std::string caption;
 };
 
 class ButtonContent {

@@ -161,4 +161,16 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     });
 }
 
+void ViewController::showPanel(PanelState panel) {
+    panel_ = std::move(panel);
+    setNeedsDisplay();
+}
+
+void ViewController::hidePanel() {
+    if (!panel_)
+        return;
+    panel_.reset();
+    setNeedsDisplay();
+}
+
 }  // namespace velmo::ui

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ namespace velmo::ui {
 class NavigationController;
 class ListContent;
 class LoadingContent;
+
+// A panel over a screen telling the reader what is under way ("Saving...",
+// "Saved"): its text on black at half opacity, with a turning spinner while
+// the work runs.
+struct PanelState {
+    std::string text;
+    bool spinner = true;
+    bool operator==(const PanelState&) const = default;
+};
 
 enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, PartialCurl };
 enum class ModalPresentationStyle { FullScreen, PageSheet, FormSheet, Popover };
@@ -78,6 +88,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     // Tells the backend the screen's content changed (list rows, title, ...).
     void setNeedsDisplay();
 
+    // The panel over the screen, if any; showing or hiding one tells the backend.
+    const std::optional<PanelState>& panel() const { return panel_; }
+    void showPanel(PanelState panel);
+    void hidePanel();
+
     // Lifecycle helpers for containers.
     void beginAppearance(bool animated);
     void endAppearance(bool animated);
@@ -91,6 +106,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     std::weak_ptr<NavigationController> navigation_;
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;
+    std::optional<PanelState> panel_;
 };
 
 }  // namespace velmo::ui

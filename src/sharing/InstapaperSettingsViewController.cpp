@@ -1,0 +1,42 @@
+#include "sharing/InstapaperSettingsViewController.h"
+
+#include "sharing/ScreenClassSettingsSlot.h"
+
+namespace velmo {
+namespace {
+
+struct InstapaperTag {};
+
+ScreenClassSettings& settings() {
+    return screenClassSettings<InstapaperTag>(InstapaperSettingsViewController::kClassName);
+}
+
+}  // namespace
+
+InstapaperSettingsViewController::InstapaperSettingsViewController()
+    : ReadLaterSettingsViewController(std::make_unique<InstapaperService>()) {}
+
+std::shared_ptr<ReadLaterSettingsViewController> InstapaperSettingsViewController::make() {
+    SettingsScreenClasses::registerClass(
+        kClassName, [] { return std::make_shared<InstapaperSettingsViewController>(); });
+    return std::dynamic_pointer_cast<ReadLaterSettingsViewController>(
+        SettingsScreenClasses::make(screenClassName()));
+}
+
+std::string InstapaperSettingsViewController::screenClassName() {
+    return settings().className;
+}
+
+void InstapaperSettingsViewController::setScreenClassName(const std::string& name) {
+    settings().className = name;
+}
+
+std::string InstapaperSettingsViewController::classMetricsBasePath() {
+    return settings().metricsBasePath;
+}
+
+void InstapaperSettingsViewController::setMetricsBasePath(const std::string& path) {
+    settings().metricsBasePath = path;
+}
+
+}  // namespace velmo

@@ -1,0 +1,25 @@
+#include "sharing/ScreenDismissal.h"
+
+#include "platform/ui/NavigationController.h"
+
+namespace velmo {
+
+std::shared_ptr<ui::NavigationController> stackWith(std::shared_ptr<ui::ViewController> screen) {
+    auto nav = std::make_shared<ui::NavigationController>();
+    nav->setViewControllers({std::move(screen)}, false);
+    return nav;
+}
+
+bool dismissWithItsStack(ui::ViewController& screen) {
+    if (auto nav = screen.navigationController(); nav && nav->presentingViewController()) {
+        nav->dismissViewController(true);
+        return true;
+    }
+    if (screen.presentingViewController()) {
+        screen.dismissViewController(true);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace velmo
