@@ -29,6 +29,7 @@ CommandTable makeCommandTable() {
     addItemCommands(table);
     addViewerCommands(table);
     addListCommands(table);
+    addNetworkCommands(table);
     return table;
 }
 

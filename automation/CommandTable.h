@@ -53,6 +53,7 @@ void addAdCommands(CommandTable& table);      // ad, ad-close
 void addItemCommands(CommandTable& table);    // item (saved and read status of a story)
 void addViewerCommands(CommandTable& table);  // button, script-answer
 void addListCommands(CommandTable& table);    // pull-to-refresh, scroll-to-end
+void addNetworkCommands(CommandTable& table); // network, clock
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

@@ -102,6 +102,13 @@ Value launchAd(Runner& runner) {
     return Dictionary{{"showing", ad->isShowingInterstitial()}};
 }
 
+// Whether the network is on, and whether the activity indicator shows.
+Value network(Runner& runner) {
+    auto& platform = runner.platform();
+    return Dictionary{{"online", !platform.http().isOffline()},
+                      {"activity", platform.networkActivity().isVisible()}};
+}
+
 }  // namespace
 
 std::vector<StateField> stateFields() {
@@ -117,6 +124,7 @@ std::vector<StateField> stateFields() {
         {"app", app},
         {"launchAd", launchAd},
         {"buttons", buttons},
+        {"network", network},
     };
 }
 

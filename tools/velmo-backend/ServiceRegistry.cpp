@@ -1,9 +1,11 @@
 #include "ServiceRegistry.h"
 
+#include "AudienceService.h"
 #include "ConfigDatabaseService.h"
 #include "MediaService.h"
 #include "MetricsPageService.h"
 #include "PackageService.h"
+#include "StoreService.h"
 #include "StreamingService.h"
 
 namespace velmo::backend {
@@ -24,6 +26,12 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<MediaService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<StoreService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<AudienceService>(context);
         },
     };
 }
