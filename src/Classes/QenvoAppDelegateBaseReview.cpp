@@ -74,8 +74,7 @@ void QenvoAppDelegateBase::reviewPromptTimerFired() {
 
 void QenvoAppDelegateBase::reviewPromptDismissed(int buttonIndex) {
     // Answered either way: the prompt never comes again.
-    platform::current().preferences().setObject(prefs::kFirstRunTimestamp,
-                                                Value(kReviewAnswered));
+    platform::current().preferences().setObject(prefs::kFirstRunTimestamp, Value(kReviewAnswered));
     if (buttonIndex != kRateItButton)
         return;
     auto review = QXConfigManager::dictionaryForKey(config::kReview);

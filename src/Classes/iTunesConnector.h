@@ -22,8 +22,8 @@ class iTunesConnectorDelegate {
     virtual ~iTunesConnectorDelegate() = default;
     // No address, a connection failure (the error), or an address that may
     // not be opened (no error).
-    virtual void iTunesConnectorDidFailWithError(iTunesConnector& /*connector*/,
-                                                 const std::optional<platform::HttpError>& /*error*/) {}
+    virtual void iTunesConnectorDidFailWithError(
+        iTunesConnector& /*connector*/, const std::optional<platform::HttpError>& /*error*/) {}
     // convertURL's result is in iTunesURL().
     virtual void iTunesConnectorDidFinishLoading(iTunesConnector& /*connector*/) {}
 };

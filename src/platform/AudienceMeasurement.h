@@ -13,7 +13,6 @@ namespace velmo::platform {
 
 class AudienceMeasurement {
   public:
-
     // Where starts are sent (an http or https address); empty: nowhere.
     void setEndpoint(std::string endpoint) { endpoint_ = std::move(endpoint); }
     const std::string& endpoint() const { return endpoint_; }

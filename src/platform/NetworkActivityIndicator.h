@@ -20,7 +20,9 @@ class NetworkActivityIndicator {
         if (observer_)
             observer_(visible_);
     }
-    void setObserver(std::function<void(bool visible)> observer) { observer_ = std::move(observer); }
+    void setObserver(std::function<void(bool visible)> observer) {
+        observer_ = std::move(observer);
+    }
 
   private:
     bool visible_ = false;

@@ -7,8 +7,8 @@
 #include "Classes/QXAppAlerts.h"
 #include "platform/PropertyList.h"
 #include "platform/ui/ButtonContent.h"
-#include "qxkernel/Utility/VersionCompare.h"
 #include "qxkernel/Utility/QXConfigManager.h"
+#include "qxkernel/Utility/VersionCompare.h"
 #include "startup/StartupFixture.h"
 
 #include <filesystem>
@@ -36,12 +36,12 @@ Dictionary alertSection(const AlertOptions& o) {
     return Dictionary{
         {"GUID", Value(o.guid)},
         {"InfoOptions",
-         Value(Dictionary{{"Title", Value(kTitle)},
-                          {"Message", Value("Please update.")},
-                          {"Action", Value(o.action)},
-                          {"ItunesURL", Value("http://127.0.0.1:8780/store/app/__ID__")},
-                          {"Buttons", Value(Dictionary{{"Ok", Value(o.ok)},
-                                                       {"Cancel", Value(o.cancel)}})}})},
+         Value(Dictionary{
+             {"Title", Value(kTitle)},
+             {"Message", Value("Please update.")},
+             {"Action", Value(o.action)},
+             {"ItunesURL", Value("http://127.0.0.1:8780/store/app/__ID__")},
+             {"Buttons", Value(Dictionary{{"Ok", Value(o.ok)}, {"Cancel", Value(o.cancel)}})}})},
         {"ShowingOptions",
          Value(Dictionary{{"Frequency", Value(o.frequency)},
                           {"Limit", Value(o.limit)},
@@ -105,7 +105,8 @@ TEST_F(AppAlertsTest, ATerminalAlertShowsAtEveryStartAndBlocksTheMainScreen) {
         ASSERT_TRUE(host().pressAlertButton("Update"));
         runUntilIdle();
         EXPECT_EQ(platform().openedExternalURLs(), std::vector<std::string>{kAction});
-        EXPECT_EQ(preferences().dictionaryForKey("USER_DEFAULTS_KEY_APPALERT_GUID")
+        EXPECT_EQ(preferences()
+                      .dictionaryForKey("USER_DEFAULTS_KEY_APPALERT_GUID")
                       ->get(QXAppAlerts::kStateGUIDClicked)
                       .stringOr(""),
                   "guid-1");
@@ -119,15 +120,20 @@ TEST_F(AppAlertsTest, AnOrdinaryAlertRepeatsDailyAtMostLimitPlusOneTimes) {
     useAlert(AlertOptions{});  // Frequency 86400, Limit 2
     std::shared_ptr<VelmoAppDelegate> delegate;
     // Day 0, an hour later, then one start a day: shown on days 0, 1 and 2.
-    const std::vector<std::pair<double, int>> starts{
-        {0, 1}, {3600, 0}, {kDay + 60, 1}, {2 * kDay + 120, 1}, {3 * kDay + 180, 0}, {4 * kDay + 240, 0}};
+    const std::vector<std::pair<double, int>> starts{{0, 1},
+                                                     {3600, 0},
+                                                     {kDay + 60, 1},
+                                                     {2 * kDay + 120, 1},
+                                                     {3 * kDay + 180, 0},
+                                                     {4 * kDay + 240, 0}};
     int total = 0;
     for (const auto& [offset, expected] : starts) {
         startAt(offset, delegate);
         EXPECT_EQ(timesShown(), expected) << "start at " << offset;
         total += timesShown();
-        if (host().currentAlert())
+        if (host().currentAlert()) {
             ASSERT_TRUE(host().pressAlertButton("Not Now"));
+        }
         runUntilIdle();
     }
     EXPECT_EQ(total, 3);
@@ -189,8 +195,8 @@ TEST(VersionStrings, CompareAsAPersonReadsThem) {
         int order;
     };
     const Case cases[] = {
-        {"4.1", "4.1", 0},     {"4.1", "4.10", -1}, {"4.1", "4.0.9", 1}, {"4.10", "4.9", 1},
-        {"4.1", "4.1.1", -1},  {"04.1", "4.1", 0},  {"", "1", -1},       {"2.0b", "2.0a", 1},
+        {"4.1", "4.1", 0},    {"4.1", "4.10", -1}, {"4.1", "4.0.9", 1}, {"4.10", "4.9", 1},
+        {"4.1", "4.1.1", -1}, {"04.1", "4.1", 0},  {"", "1", -1},       {"2.0b", "2.0a", 1},
     };
     for (const auto& c : cases) {
         int order = compareVersionStrings(c.a, c.b);
@@ -207,7 +213,9 @@ class AppAlertDecisionTest : public HeadlessTest {
             Dictionary{{"AppAlert", Value(alertSection(options))}}));
     }
     Dictionary storedState() {
-        return preferences().dictionaryForKey("USER_DEFAULTS_KEY_APPALERT_GUID").value_or(Dictionary{});
+        return preferences()
+            .dictionaryForKey("USER_DEFAULTS_KEY_APPALERT_GUID")
+            .value_or(Dictionary{});
     }
     // The bundle of this test with another "CFBundleVersion".
     void useBundleVersion(const std::string& version) {
@@ -216,7 +224,8 @@ class AppAlertDecisionTest : public HeadlessTest {
         auto info = plist::parse(fileBytes(bundle_.file("Info.plist")));
         Dictionary dictionary = *info->dictionary();
         dictionary.set("CFBundleVersion", Value(version));
-        std::ofstream(bundle_.file("Info.plist"), std::ios::trunc) << plist::toXml(Value(dictionary));
+        std::ofstream(bundle_.file("Info.plist"), std::ios::trunc)
+            << plist::toXml(Value(dictionary));
         restartPlatform();
     }
     void adjustOptions(platform::HeadlessOptions& options) override {
@@ -233,8 +242,8 @@ TEST_F(AppAlertDecisionTest, TheVersionGateComparesNumerically) {
         int expected;
     };
     const std::vector<Case> cases{
-        {Value("4.1"), "4.1", QXAppAlerts::kNone},      // not older
-        {Value("4.1"), "4.10", QXAppAlerts::kNone},     // 10 > 1: newer
+        {Value("4.1"), "4.1", QXAppAlerts::kNone},   // not older
+        {Value("4.1"), "4.10", QXAppAlerts::kNone},  // 10 > 1: newer
         {Value("4.1"), "4.0.9", QXAppAlerts::kOrdinary},
         {Value(4.1), "4.0.9", QXAppAlerts::kOrdinary},  // a number reads as its text
         {Value(""), "9.9", QXAppAlerts::kOrdinary},     // no gate
@@ -250,22 +259,21 @@ TEST_F(AppAlertDecisionTest, TheVersionGateComparesNumerically) {
 }
 
 TEST_F(AppAlertDecisionTest, ANewGUIDResetsTheCounterAndTheClickMark) {
-    preferences().setObject(
-        "USER_DEFAULTS_KEY_APPALERT_GUID",
-        Value(Dictionary{{"GUID", Value("old")},
-                         {"Terminal", Value(false)},
-                         {"Limit", Value(2)},
-                         {QXAppAlerts::kStateCurrentLimit, Value(2)},
-                         {QXAppAlerts::kStateLastShown, Value(loop().now())},
-                         {QXAppAlerts::kStateGUIDClicked, Value("old")}}));
+    preferences().setObject("USER_DEFAULTS_KEY_APPALERT_GUID",
+                            Value(Dictionary{{"GUID", Value("old")},
+                                             {"Terminal", Value(false)},
+                                             {"Limit", Value(2)},
+                                             {QXAppAlerts::kStateCurrentLimit, Value(2)},
+                                             {QXAppAlerts::kStateLastShown, Value(loop().now())},
+                                             {QXAppAlerts::kStateGUIDClicked, Value("old")}}));
     AlertOptions options;
     options.guid = "new";
     configure(options);
     auto& alerts = QXAppAlerts::sharedInstance();
     EXPECT_EQ(alerts.prepareAppAlert(), QXAppAlerts::kOrdinary);
-    EXPECT_EQ(storedState(), (Dictionary{{"GUID", Value("new")},
-                                         {"Terminal", Value(false)},
-                                         {"Limit", Value(2)}}));
+    EXPECT_EQ(
+        storedState(),
+        (Dictionary{{"GUID", Value("new")}, {"Terminal", Value(false)}, {"Limit", Value(2)}}));
     alerts.showAppAlert();
     Dictionary state = storedState();
     EXPECT_EQ(state.get(QXAppAlerts::kStateCurrentLimit).intValue(), 0);

@@ -23,10 +23,9 @@ class ForegroundRefreshTest : public StartupTest {
     }
     void listen() {
         registration_ = platform::ObserverRegistration(
-            notifications(), notifications().addObserver("kDatabaseUpdatedNotif", nullptr,
-                                                         [this](const platform::Notification&) {
-                                                             ++updates_;
-                                                         }));
+            notifications(),
+            notifications().addObserver("kDatabaseUpdatedNotif", nullptr,
+                                        [this](const platform::Notification&) { ++updates_; }));
     }
 
     std::shared_ptr<VelmoAppDelegate> startWithData(Value syncPeriod) {

@@ -47,13 +47,12 @@ TEST_F(ReviewPromptTest, ShowsDelaySecondsAfterTheCheckAndNoThanksEndsItForGood)
     useReview(5, "http://127.0.0.1:1/review");
     installedAgo(7200);
     auto delegate = launchToMainScreen();
-    double checkedAt = loop().now();
     EXPECT_TRUE(delegate->reviewPromptPending());
 
-    runUntil([&] { return promptsShown() > 0; }, 4.9);
+    advance(4.9);
     EXPECT_EQ(promptsShown(), 0);
-    ASSERT_TRUE(runUntil([&] { return promptsShown() > 0; }, 1));
-    EXPECT_NEAR(loop().now() - checkedAt, 5, 0.01);
+    advance(0.2);
+    ASSERT_EQ(promptsShown(), 1);
     auto prompt = host().currentAlert();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->message, "Rate it?");

@@ -43,17 +43,18 @@ class StoreLinkTest : public HeadlessTest, public iTunesConnectorDelegate {
   protected:
     StoreLinkTest() {
         server_ = std::make_unique<LocalServer>([this](httplib::Server& server) {
-            server.Get(R"(/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
-                std::lock_guard lock(mutex_);
-                hits_.push_back(request.target);
-                auto found = redirects_.find(request.path);
-                if (found == redirects_.end()) {
-                    response.set_content("store page", "text/html");
-                    return;
-                }
-                response.status = 302;
-                response.set_header("Location", expand(found->second));
-            });
+            server.Get(R"(/(.*))",
+                       [this](const httplib::Request& request, httplib::Response& response) {
+                           std::lock_guard lock(mutex_);
+                           hits_.push_back(request.target);
+                           auto found = redirects_.find(request.path);
+                           if (found == redirects_.end()) {
+                               response.set_content("store page", "text/html");
+                               return;
+                           }
+                           response.status = 302;
+                           response.set_header("Location", expand(found->second));
+                       });
         });
     }
     void adjustOptions(platform::HeadlessOptions& options) override {

@@ -32,8 +32,8 @@ void AudienceService::mount(httplib::Server& server) {
             !body.contains("version") || !body["version"].is_string()) {
             response.status = 400;
             response.set_header(kNoteHeader, "not a start");
-            response.set_content("wants {\"event\":\"start\",\"application\":...,\"version\":...}\n",
-                                 "text/plain");
+            response.set_content(
+                "wants {\"event\":\"start\",\"application\":...,\"version\":...}\n", "text/plain");
             return;
         }
         nlohmann::json start{{"application", body["application"]}, {"version", body["version"]}};
@@ -44,21 +44,22 @@ void AudienceService::mount(httplib::Server& server) {
                 starts_.pop_front();
         }
         response.status = 204;
-        response.set_header(kNoteHeader, "start of " + start.dump(-1, ' ', false,
-                                                                   nlohmann::json::error_handler_t::replace));
+        response.set_header(
+            kNoteHeader,
+            "start of " + start.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     });
-    server.Get("/audience/recorded.json", [this](const httplib::Request&,
-                                                 httplib::Response& response) {
-        nlohmann::json list = nlohmann::json::array();
-        {
-            std::lock_guard lock(mutex_);
-            for (const auto& start : starts_)
-                list.push_back(start);
-        }
-        response.set_content(nlohmann::json{{"starts", list}}.dump(
-                                 -1, ' ', false, nlohmann::json::error_handler_t::replace),
-                             "application/json");
-    });
+    server.Get(
+        "/audience/recorded.json", [this](const httplib::Request&, httplib::Response& response) {
+            nlohmann::json list = nlohmann::json::array();
+            {
+                std::lock_guard lock(mutex_);
+                for (const auto& start : starts_)
+                    list.push_back(start);
+            }
+            response.set_content(nlohmann::json{{"starts", list}}.dump(
+                                     -1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                 "application/json");
+        });
 }
 
 }  // namespace velmo::backend

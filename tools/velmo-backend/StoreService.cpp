@@ -55,8 +55,8 @@ void StoreService::redirect(const httplib::Request& request, httplib::Response& 
                             const std::string& location) {
     FaultPlan plan = faults_.take();
     if (plan.status || plan.stallSeconds > 0 || plan.truncate || plan.garbage) {
-        respond(plan, request, plan.garbage ? "not a redirect" : "redirect", "text/plain",
-                response, context_);
+        respond(plan, request, plan.garbage ? "not a redirect" : "redirect", "text/plain", response,
+                context_);
         return;
     }
     response.status = 302;
@@ -71,15 +71,14 @@ void StoreService::mount(httplib::Server& server) {
                        return notFound(response);
                    redirect(request, response, "/store/link/" + id + "?mt=8&action=write-review");
                });
-    server.Get(R"(/store/link/([^/]+))",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   std::string id = request.matches[1];
-                   if (!isItemIdentifier(id))
-                       return notFound(response);
-                   redirect(request, response,
-                            storePage(request, "/store/apps/" + id +
-                                                   "?partnerId=30&action=write-review"));
-               });
+    server.Get(R"(/store/link/([^/]+))", [this](const httplib::Request& request,
+                                                httplib::Response& response) {
+        std::string id = request.matches[1];
+        if (!isItemIdentifier(id))
+            return notFound(response);
+        redirect(request, response,
+                 storePage(request, "/store/apps/" + id + "?partnerId=30&action=write-review"));
+    });
     server.Get(R"(/store/app/([^/]+))",
                [this](const httplib::Request& request, httplib::Response& response) {
                    std::string id = request.matches[1];
@@ -87,17 +86,16 @@ void StoreService::mount(httplib::Server& server) {
                        return notFound(response);
                    redirect(request, response, storePage(request, "/store/apps/" + id));
                });
-    server.Get(R"(/store/apps/([^/]+))",
-               [](const httplib::Request& request, httplib::Response& response) {
-                   std::string id = request.matches[1];
-                   if (!isItemIdentifier(id))
-                       return notFound(response);
-                   response.set_content(
-                       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + id +
-                           " in the store</title></head><body><h1>" + id +
-                           "</h1><p>The sample backend's store page.</p></body></html>\n",
-                       "text/html; charset=utf-8");
-               });
+    server.Get(
+        R"(/store/apps/([^/]+))", [](const httplib::Request& request, httplib::Response& response) {
+            std::string id = request.matches[1];
+            if (!isItemIdentifier(id))
+                return notFound(response);
+            response.set_content("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
+                                     id + " in the store</title></head><body><h1>" + id +
+                                     "</h1><p>The sample backend's store page.</p></body></html>\n",
+                                 "text/html; charset=utf-8");
+        });
 }
 
 }  // namespace velmo::backend

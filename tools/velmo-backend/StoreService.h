@@ -5,9 +5,9 @@
 // ("localhost", the reader's default store domain, on this same server).
 //
 //   GET /store/review/<id>   -> 302 /store/link/<id>?mt=8&action=write-review
-//   GET /store/link/<id>     -> 302 http://localhost:PORT/store/apps/<id>?partnerId=30&action=write-review
-//   GET /store/app/<id>      -> 302 http://localhost:PORT/store/apps/<id>
-//   GET /store/apps/<id>     -> the item's page (HTML)
+//   GET /store/link/<id>     -> 302
+//   http://localhost:PORT/store/apps/<id>?partnerId=30&action=write-review GET /store/app/<id> ->
+//   302 http://localhost:PORT/store/apps/<id> GET /store/apps/<id>     -> the item's page (HTML)
 //
 // The reader stops at the first address on the store's domain with no query
 // or a "partnerId", so it opens the store page without fetching it. The

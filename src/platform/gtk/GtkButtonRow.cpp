@@ -39,7 +39,8 @@ void ButtonRow::disconnect() {
 void ButtonRow::update() {
     auto screen = screen_.lock();
     auto* offered = dynamic_cast<ui::ButtonContent*>(screen.get());
-    std::vector<ui::ButtonInfo> buttons = offered ? offered->buttons() : std::vector<ui::ButtonInfo>{};
+    std::vector<ui::ButtonInfo> buttons =
+        offered ? offered->buttons() : std::vector<ui::ButtonInfo>{};
     std::vector<std::string> names;
     for (const auto& button : buttons)
         names.push_back(button.name);
