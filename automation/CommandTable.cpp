@@ -30,6 +30,7 @@ CommandTable makeCommandTable() {
     addViewerCommands(table);
     addListCommands(table);
     addFormCommands(table);
+    addNetworkCommands(table);
     return table;
 }
 

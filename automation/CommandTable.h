@@ -54,6 +54,7 @@ void addItemCommands(CommandTable& table);    // item (saved and read status of 
 void addViewerCommands(CommandTable& table);  // button, script-answer
 void addListCommands(CommandTable& table);    // pull-to-refresh, scroll-to-end
 void addFormCommands(CommandTable& table);    // field
+void addNetworkCommands(CommandTable& table); // network, clock
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

@@ -62,7 +62,13 @@ CommandResult openURL(Runner& runner, const Dictionary& request) {
     const std::string* url = request.get("url").string();
     if (!url)
         return CommandResult::fail("\"url\" must be a string");
-    bool handled = app->applicationOpenURL(*url);
+    // With "source", as another application sends it; without, as a URL
+    // handed to the application.
+    const Value& source = request.get("source");
+    if (!source.isNull() && !source.isString())
+        return CommandResult::fail("\"source\" must be a string (the sending application)");
+    bool handled = source.isString() ? app->applicationOpenURL(*url, *source.string())
+                                     : app->applicationOpenURL(*url);
     runner.runUntilIdle();
     return CommandResult::done({{"handled", handled}});
 }

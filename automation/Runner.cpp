@@ -40,6 +40,8 @@ Runner::~Runner() {
     http.setRequestObserver({});
     http.setRequestRewriter({});
     platform().preferences().setWriteObserver({});
+    platform().setExternalURLObserver({});
+    platform().appStore().setSheetObserver({});
 }
 
 void Runner::observe(const RunnerSetup& setup) {
@@ -67,6 +69,11 @@ void Runner::observe(const RunnerSetup& setup) {
         }));
     platform().preferences().setWriteObserver([this](const std::string& key, const Value& value) {
         events_.emit("preference", {{"key", key}, {"value", value}});
+    });
+    platform().setExternalURLObserver(
+        [this](const std::string& url) { events_.emit("url-opened", {{"url", url}}); });
+    platform().appStore().setSheetObserver([this](const std::string& identifier) {
+        events_.emit("store-sheet", {{"identifier", identifier}});
     });
 }
 

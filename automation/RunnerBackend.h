@@ -52,6 +52,12 @@ class RunnerBackend {
     // whether the navigation was allowed; none when that could not be told.
     virtual std::optional<bool> navigatePage(platform::WebView& view, const std::string& url) = 0;
 
+    // Switches the whole network off or on (availability and HTTP). False
+    // where that cannot be done.
+    virtual bool setNetworkOnline(bool /*online*/) { return false; }
+    // Sets the clock (seconds since 1970). False where time is real.
+    virtual bool setClock(double /*secondsSince1970*/) { return false; }
+
     // From now on the view answers the script (that exact text) with the
     // value, standing in for the page's own script. False where pages run
     // their scripts themselves.

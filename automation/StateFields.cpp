@@ -139,6 +139,13 @@ Value launchAd(Runner& runner) {
     return Dictionary{{"showing", ad->isShowingInterstitial()}};
 }
 
+// Whether the network is on, and whether the activity indicator shows.
+Value network(Runner& runner) {
+    auto& platform = runner.platform();
+    return Dictionary{{"online", !platform.http().isOffline()},
+                      {"activity", platform.networkActivity().isVisible()}};
+}
+
 }  // namespace
 
 std::vector<StateField> stateFields() {
@@ -156,6 +163,7 @@ std::vector<StateField> stateFields() {
         {"buttons", buttons},
         {"form", form},
         {"panel", panel},
+        {"network", network},
     };
 }
 

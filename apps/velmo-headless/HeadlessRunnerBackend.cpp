@@ -19,6 +19,10 @@ platform::HeadlessOptions platformOptions(const RunnerOptions& options) {
     out.device = options.device == platform::Idiom::Tablet ? platform::Device::tablet()
                                                            : platform::Device::phone();
     out.offline = options.offline;
+    if (options.audience)
+        out.audienceEndpoint = *options.audience;
+    if (options.storeDomain)
+        out.appStore.domain = *options.storeDomain;
     return out;
 }
 
@@ -99,6 +103,16 @@ bool HeadlessRunnerBackend::setScriptAnswer(platform::WebView& view, const std::
     if (!headless)
         return false;
     headless->answerScript(script, value);
+    return true;
+}
+
+bool HeadlessRunnerBackend::setNetworkOnline(bool online) {
+    platform_->setOffline(!online);
+    return true;
+}
+
+bool HeadlessRunnerBackend::setClock(double secondsSince1970) {
+    platform_->loop().setDate(secondsSince1970);
     return true;
 }
 

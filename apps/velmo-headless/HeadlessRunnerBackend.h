@@ -31,6 +31,8 @@ class HeadlessRunnerBackend : public RunnerBackend {
     std::optional<bool> navigatePage(platform::WebView& view, const std::string& url) override;
     bool setScriptAnswer(platform::WebView& view, const std::string& script,
                          const std::string& value) override;
+    bool setNetworkOnline(bool online) override;
+    bool setClock(double secondsSince1970) override;
 
   private:
     std::unique_ptr<platform::HeadlessPlatform> platform_;

@@ -1,25 +1,7 @@
 #include "RunnerOptions.h"
 
-#include <cmath>
-#include <ctime>
 
 namespace velmo::runner {
-
-std::optional<double> parseStartDate(const std::string& text) {
-    if (auto seconds = cli::parseWholeNumber<double>(text); seconds && std::isfinite(*seconds))
-        return seconds;
-    std::tm parts{};
-    char zone = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%n", &parts.tm_year, &parts.tm_mon,
-                    &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &zone,
-                    &consumed) != 7 ||
-        zone != 'Z' || static_cast<std::size_t>(consumed) != text.size())
-        return std::nullopt;
-    parts.tm_year -= 1900;
-    parts.tm_mon -= 1;
-    return static_cast<double>(timegm(&parts));
-}
 
 std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** argv) {
     RunnerOptions options;
@@ -65,7 +47,9 @@ std::string runnerUsage() {
            "  --bundle-version V    overrides the bundle's \"CFBundleVersion\" (an upgrade)\n"
            "  --start-date D        virtual clock start: seconds since 1970 or\n"
            "                        YYYY-MM-DDTHH:MM:SSZ (default: the real time now)\n"
-           "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n";
+           "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n"
+           "  --audience URL        send the audience-measurement start there (default: nowhere)\n"
+           "  --store-domain HOST   the store's domain, where store links stop (default localhost)\n";
 }
 
 }  // namespace velmo::runner

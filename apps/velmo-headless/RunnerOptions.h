@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "DateText.h"
 #include "ReaderOptions.h"
 
 namespace velmo::runner {
@@ -20,9 +21,6 @@ struct RunnerOptions : cli::ReaderOptions {
 
 // The options, or an error text.
 std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** argv);
-
-// "2026-12-13T09:00:00Z" or seconds since 1970; none when it is neither.
-std::optional<double> parseStartDate(const std::string& text);
 
 std::string runnerUsage();
 

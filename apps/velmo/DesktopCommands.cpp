@@ -153,6 +153,20 @@ CommandResult scroll(Runner& runner, DesktopRunnerBackend& backend, const Dictio
     return CommandResult::done();
 }
 
+// Hides or shows the reader's window, as a person minimising it would: the
+// application leaves for the background and comes back with its refresh.
+CommandResult window(Runner& runner, DesktopRunnerBackend& backend, const Dictionary& request) {
+    const Value& visible = request.get("visible");
+    if (!visible.isBool())
+        return CommandResult::fail("\"visible\" must be true or false");
+    GtkWindow* shown = backend.desktop().host().window();
+    if (!shown)
+        return CommandResult::fail("the window is not up yet");
+    gtk_widget_set_visible(GTK_WIDGET(shown), visible.boolValue());
+    runner.runUntilIdle();
+    return CommandResult::done({{"shown", backend.desktop().host().windowShown()}});
+}
+
 }  // namespace
 
 void addDesktopCommands(runner::CommandTable& table, DesktopRunnerBackend& backend) {
@@ -163,6 +177,9 @@ void addDesktopCommands(runner::CommandTable& table, DesktopRunnerBackend& backe
         return screenshot(runner, backend, request);
     });
     table.add("open-page", openPage);
+    table.add("window", [&backend](Runner& runner, const Dictionary& request) {
+        return window(runner, backend, request);
+    });
     table.add("open-list", openList);
     table.add("scroll", [&backend](Runner& runner, const Dictionary& request) {
         return scroll(runner, backend, request);

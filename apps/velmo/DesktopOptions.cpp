@@ -42,6 +42,8 @@ std::string desktopUsage() {
            "  --device phone|tablet window and device size (default phone)\n"
            "  --offline             no network: hosts unreachable, requests fail at once\n"
            "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n"
+           "  --audience URL        send the audience-measurement start there (default: nowhere)\n"
+           "  --store-domain HOST   the store's domain, where store links stop (default localhost)\n"
            "  --automation          commands on stdin, events on stdout\n";
 }
 

@@ -25,6 +25,10 @@ class DesktopRunnerBackend : public runner::RunnerBackend {
     std::size_t scriptCount(const platform::WebView& view) const override;
     std::string script(const platform::WebView& view, std::size_t index) const override;
     std::optional<bool> navigatePage(platform::WebView& view, const std::string& url) override;
+    bool setNetworkOnline(bool online) override {
+        platform_.setOffline(!online);
+        return true;
+    }
 
     // Runs the loop until `done` answers true or `seconds` have passed;
     // answers done().

@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include "AutomationInput.h"
 #include "BackendRewrite.h"
@@ -30,6 +32,10 @@ platform::GtkOptions platformOptions(const desktop::DesktopOptions& options) {
     out.device = options.device == platform::Idiom::Tablet ? platform::Device::tablet()
                                                            : platform::Device::phone();
     out.offline = options.offline;
+    if (options.audience)
+        out.audienceEndpoint = *options.audience;
+    if (options.storeDomain)
+        out.appStore.domain = *options.storeDomain;
     return out;
 }
 
@@ -44,6 +50,25 @@ void useBundleIcons(const std::string& bundle) {
 // Requests for the shipped backend's address go to another port.
 void rewriteBackend(platform::HttpClient& http, const std::optional<std::string>& backend);
 
+// The reader is in the background while its window is minimised or hidden:
+// leaving resigns active and enters the background, returning enters the
+// foreground (with its refresh) and becomes active, as on the phone.
+void followWindow(platform::GtkPlatform& platform,
+                  std::function<std::shared_ptr<VelmoAppDelegate>()> application) {
+    platform.host().setVisibilityHandler([application = std::move(application)](bool shown) {
+        auto app = application();
+        if (!app)
+            return;
+        if (shown) {
+            app->applicationWillEnterForeground();
+            app->applicationDidBecomeActive();
+        } else {
+            app->applicationWillResignActive();
+            app->applicationDidEnterBackground();
+        }
+    });
+}
+
 int runReader(const desktop::DesktopOptions& options) {
     platform::GtkPlatform platform(platformOptions(options));
     rewriteBackend(platform.http(), options.backend);
@@ -51,6 +76,7 @@ int runReader(const desktop::DesktopOptions& options) {
     platform.host().setCloseHandler([&quit] { quit = true; });
 
     auto app = VelmoAppDelegate::create();
+    followWindow(platform, [&app] { return app; });
     app->applicationDidFinishLaunching({});
     app->applicationDidBecomeActive();
     while (!quit)
@@ -81,6 +107,7 @@ int runAutomation(const desktop::DesktopOptions& options) {
         runner::Runner runner(backend, events, runner::RunnerSetup{options.backend}, started);
         runner::CommandTable commands = runner::makeCommandTable();
         desktop::addDesktopCommands(commands, backend);
+        followWindow(platform, [&runner] { return runner.app(); });
         desktop::AutomationInput input(runner, commands);
         platform.host().setCloseHandler(
             [&input] { input.enqueue(R"({"do":"quit","reason":"window closed"})"); });

@@ -23,6 +23,7 @@
 #include "qxkernel/Utility/QXConfigManager.h"
 #include "qxkernel/Utility/QXConfigSections.h"
 #include "sharing/EmailMeUserDefaults.h"
+#include "sharing/FacebookSession.h"
 #include "sharing/InstapaperUserDefaults.h"
 #include "sharing/PocketUserDefaults.h"
 #include "viewer/AdCommandSet.h"
@@ -50,10 +51,9 @@ QenvoAppDelegateBase::QenvoAppDelegateBase() {
 }
 
 QenvoAppDelegateBase::~QenvoAppDelegateBase() {
-    if (reviewPromptTimer_)
-        reviewPromptTimer_->cancel();
-    if (configDatabase_)
-        configDatabase_->cancelUpdate();
+    dropReviewPromptTimer();
+    if (configDatabase_ && configDatabase_->cancelUpdate() && platform::Platform::isInstalled())
+        platform::current().networkActivity().setVisible(false);
     if (loadingAd_)
         loadingAd_->delegate.reset();
 }
@@ -110,9 +110,7 @@ void QenvoAppDelegateBase::launchApplication() {
     setApplicationIsLaunching(true);
     databaseIsUpdated_ = false;
     databaseNeedsUpdateAfterEnteringForeground_ = false;
-    if (reviewPromptTimer_)
-        reviewPromptTimer_->cancel();
-    reviewPromptTimer_.reset();
+    dropReviewPromptTimer();
 
     iTunesConnector_ = iTunesConnector::connector();
     showAppLaunchAd_ = false;
@@ -220,11 +218,6 @@ int QenvoAppDelegateBase::internetConnectionStatus() {
     return platform::current().network().isReachable(reachabilityHostName_) ? 1 : 0;
 }
 
-void QenvoAppDelegateBase::checkForReviewPrompt() {
-    // The review prompt reads its "Review" section when it is built; until
-    // then there is nothing to check.
-}
-
 void QenvoAppDelegateBase::registerForRemoteNotificationTypes(int typeMask) {
     requestedRemoteNotificationTypes_ = typeMask;
     platform::log("Registering for remote notifications of types " + std::to_string(typeMask));
@@ -259,6 +252,10 @@ void QenvoAppDelegateBase::applicationWillEnterForeground() {
     QXMetrics::shutdown();
     QXMetrics::resetSession();
     QXMetrics::instance();
+    // A notice put up while the application was away (a start cancelled by
+    // leaving) goes with it; the decision below puts up whatever is due now.
+    if (ftueNoNetworkAlert_ && ftueNoNetworkAlert_->isVisible())
+        ftueNoNetworkAlert_->dismiss(0);
     ftueNoNetworkAlert_.reset();
 
     bool databasesValid = configDatabase_ && configDatabase_->isValid() && contentDatabase_ &&
@@ -281,12 +278,14 @@ void QenvoAppDelegateBase::applicationWillEnterForeground() {
 void QenvoAppDelegateBase::applicationDidBecomeActive() {
     VELMO_ASSERT_MAIN_THREAD();
     applicationActive_ = true;
+    FacebookSession::activeSession().handleDidBecomeActive();
 }
 
 void QenvoAppDelegateBase::applicationWillTerminate() {
     VELMO_ASSERT_MAIN_THREAD();
     platform::current().preferences().synchronize();
     QXMetrics::shutdown();
+    FacebookSession::activeSession().close();
 }
 
 void QenvoAppDelegateBase::applicationDidReceiveRemoteNotification(const Dictionary& userInfo) {
@@ -295,9 +294,17 @@ void QenvoAppDelegateBase::applicationDidReceiveRemoteNotification(const Diction
         Dictionary{{std::string(kRemoteNotificationLaunchOptionsKey), Value(userInfo)}};
 }
 
-bool QenvoAppDelegateBase::applicationOpenURL(const std::string& /*url*/) {
-    // Only the Facebook login answers URLs, and it is not part of this build.
+bool QenvoAppDelegateBase::applicationOpenURL(const std::string& url) {
+    VELMO_ASSERT_MAIN_THREAD();
+    if (url.rfind("fb", 0) == 0)
+        return FacebookSession::activeSession().handleOpenURL(url);
     return false;
+}
+
+bool QenvoAppDelegateBase::applicationOpenURL(const std::string& url,
+                                              const std::string& sourceApplication) {
+    VELMO_ASSERT_MAIN_THREAD();
+    return FacebookSession::activeSession().handleAppCall(url, sourceApplication);
 }
 
 void QenvoAppDelegateBase::applicationDidRegisterForRemoteNotifications(

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Classes/Database/ApplicationServices.h"
+#include "Classes/iTunesConnector.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/Value.h"
@@ -35,6 +36,7 @@ class OperationQueue;
 }
 
 class QenvoAppDelegateBase : public ApplicationServices,
+                             public iTunesConnectorDelegate,
                              public std::enable_shared_from_this<QenvoAppDelegateBase> {
   public:
     QenvoAppDelegateBase();
@@ -56,7 +58,12 @@ class QenvoAppDelegateBase : public ApplicationServices,
     virtual void applicationDidBecomeActive();
     virtual void applicationWillTerminate();
     virtual void applicationDidReceiveRemoteNotification(const Dictionary& userInfo);
+    // A URL handed to the application: "fb..." schemes go to the Facebook
+    // login; anything else is not handled (false).
     virtual bool applicationOpenURL(const std::string& url);
+    // A URL another application sent: every one goes to the Facebook
+    // client's app-call handler.
+    virtual bool applicationOpenURL(const std::string& url, const std::string& sourceApplication);
     virtual void applicationDidRegisterForRemoteNotifications(const Bytes& deviceToken);
 
     // ---- Offered to other parts ----
@@ -120,6 +127,16 @@ class QenvoAppDelegateBase : public ApplicationServices,
     // None on success.
     virtual void databaseUpdateDidFinishWithError(const std::optional<QXError>& error);
 
+    // ---- Review prompt ----
+    // Shows the prompt (the timer's end, or at once with no delay).
+    void reviewPromptTimerFired();
+    bool reviewPromptPending() const { return reviewPromptTimer_ != nullptr; }
+    std::shared_ptr<ui::Alert> reviewPromptAlert() const { return reviewPromptAlert_; }
+    const std::shared_ptr<iTunesConnector>& storeConnector() const { return iTunesConnector_; }
+    // The store link of "Rate It!" could not be opened.
+    void iTunesConnectorDidFailWithError(iTunesConnector& connector,
+                                         const std::optional<platform::HttpError>& error) override;
+
     // ---- Launch ad callbacks ----
     void launchAdDidReceiveAd();
     void launchAdDidFailToReceiveAd();
@@ -161,6 +178,8 @@ class QenvoAppDelegateBase : public ApplicationServices,
     // worker. First thing of a start, before anything writes there.
     void removeLeftoversOfEndedRuns();
     void checkForReviewPrompt();
+    void dropReviewPromptTimer();
+    void reviewPromptDismissed(int buttonIndex);
     void showLoadingAd();
     void cleanupAfterShowMainScreen();
     void dropLaunchAd();
@@ -198,6 +217,7 @@ class QenvoAppDelegateBase : public ApplicationServices,
     bool loadingAdBlackViewShown_ = false;
     std::shared_ptr<ui::Alert> ftueNoNetworkAlert_;
     std::shared_ptr<platform::Timer> reviewPromptTimer_;
+    std::shared_ptr<ui::Alert> reviewPromptAlert_;
     std::shared_ptr<iTunesConnector> iTunesConnector_;
     std::string reachabilityHostName_;
     bool networkMonitorActive_ = false;

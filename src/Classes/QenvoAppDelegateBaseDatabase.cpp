@@ -43,6 +43,7 @@ class QenvoAppDelegateBase::DatabaseDelegate : public QXDatabaseManagerDelegate 
         auto owner = owner_.lock();
         if (!owner)
             return;
+        platform::current().networkActivity().setVisible(false);
         // Content arriving during the start is imported before the start goes
         // on, off the main loop: the loading screen keeps turning meanwhile.
         // A failed download still imports what an earlier one left undone.
@@ -153,7 +154,8 @@ std::shared_ptr<WritableDatabaseManager> QenvoAppDelegateBase::newContentDatabas
 void QenvoAppDelegateBase::loadConfigurationDatabase(bool clobber) {
     if (configDatabase_) {
         // The file may be replaced below; the old manager lets go of it first.
-        configDatabase_->cancelUpdate();
+        if (configDatabase_->cancelUpdate())
+            platform::current().networkActivity().setVisible(false);
         configDatabase_.reset();
     }
     copyDataBaseToDocumentsDirectory(configDatabaseName_, clobber, true);
@@ -206,6 +208,8 @@ bool QenvoAppDelegateBase::updateCoreDatabase(bool force, bool useCDN) {
             QX_LOG_INFO(error.localizedDescription);
         return true;
     }
+    // Shown until the download finishes or is cancelled.
+    platform::current().networkActivity().setVisible(true);
     return section->get(config::kSyncInBackground).boolValue();
 }
 
@@ -317,9 +321,7 @@ void QenvoAppDelegateBase::updateDBAfterEnteringForeground() {
 
 void QenvoAppDelegateBase::refreshDatabase(bool useCDN) {
     VELMO_ASSERT_MAIN_THREAD();
-    if (reviewPromptTimer_)
-        reviewPromptTimer_->cancel();
-    reviewPromptTimer_.reset();
+    dropReviewPromptTimer();
     if (!updateCoreDatabase(true, useCDN)) {
         refreshingDatabase_ = true;
         startingToRefreshDatabase();
@@ -340,6 +342,16 @@ void QenvoAppDelegateBase::cancelCoreDatabaseUpdate() {
     std::optional<QXError> error;
     if (configDatabase_)
         error = configDatabase_->cancelUpdate();
+    if (error)
+        platform::current().networkActivity().setVisible(false);
+    if (error && applicationIsLaunching()) {
+        // A start or a refresh was waiting for the download it cancelled: it
+        // ends once, as after a failed download, through the completion step
+        // (which also ends a refresh). A first start thus passes the update
+        // decision and its screens get the content database.
+        databaseDownloadComplete(error);
+        return;
+    }
     refreshDatabaseCompletedWithError(error);
 }
 

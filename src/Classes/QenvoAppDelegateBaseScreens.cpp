@@ -13,6 +13,7 @@
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
 #include "qxkernel/Utility/QXLogger.h"
+#include "sharing/FacebookSession.h"
 #include "qxkernel/Utility/QXUtility.h"
 
 namespace velmo {
@@ -103,7 +104,10 @@ void QenvoAppDelegateBase::cleanupAfterShowMainScreen() {
         QXAppAlerts::sharedInstance().showAppAlert();
     }
     PushNotificationsHelper::setNotificationsSuspended(false);
-    // Reopening a stored Facebook login belongs here once that client exists.
+    auto& facebook = FacebookSession::activeSession();
+    if (!facebook.isOpen()) {
+        platform::mainLoop().post([] { FacebookSession::activeSession().openStoredLoginSilently(); });
+    }
 }
 
 // ---- Launch ad ----

@@ -18,6 +18,8 @@
 #include "qxkernel/Utility/UserDefaults.h"
 #include "sharing/InstapaperUserDefaults.h"
 #include "viewer/ArticleViewerFactory.h"
+#include "weather/WeatherChannelManager.h"
+#include "weather/WeatherForegroundRefresh.h"
 
 namespace velmo {
 
@@ -115,7 +117,25 @@ std::shared_ptr<LoadingViewController> VelmoAppDelegate::newLoadingViewControlle
 }
 
 void VelmoAppDelegate::preliminaryStartupStage() {
-    // The audience-measurement library starts here once one is chosen.
+    auto& bundle = platform::current().bundle();
+    platform::current().audience().start(bundle.infoString("CFBundleName"),
+                                         bundle.infoString("CFBundleVersion"));
+}
+
+// ---- Returning to the foreground ----
+
+void VelmoAppDelegate::applicationWillEnterForeground() {
+    // A weather list on the main screen follows the reader's location again.
+    if (velmoViewController_ && WeatherChannelManager::locationAllowed()) {
+        for (const auto& child : velmoViewController_->childScreens()) {
+            if (auto* weather = dynamic_cast<WeatherForegroundRefresh*>(child.get())) {
+                weather->restartLocationUpdates();
+                weather->refreshWeatherForCurrentLocation();
+            }
+        }
+    }
+    // The phone's status bar style has no counterpart on this platform.
+    QenvoAppDelegateBase::applicationWillEnterForeground();
 }
 
 void VelmoAppDelegate::configureLaunchAd() {

@@ -20,6 +20,7 @@ class VelmoAppDelegate : public QenvoAppDelegateBase {
     static std::shared_ptr<VelmoAppDelegate> sharedVelmo();
 
     bool applicationDidFinishLaunching(const Dictionary& launchOptions) override;
+    void applicationWillEnterForeground() override;
     void applicationDidReceiveRemoteNotification(const Dictionary& userInfo) override;
     void applicationDidRegisterForRemoteNotifications(const Bytes& deviceToken) override;
     void setNotificationsSuspended(bool suspended) override;

@@ -34,6 +34,12 @@ Platform& Platform::current() {
 }
 
 void Platform::openExternalURL(const std::string& url) {
+    if (externalURLObserver_)
+        externalURLObserver_(url);
+    launchExternalURL(url);
+}
+
+void Platform::launchExternalURL(const std::string& url) {
     log("open externally: " + url);
 }
 

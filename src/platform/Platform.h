@@ -6,11 +6,14 @@
 // A backend (headless or desktop) builds it and installs it; the core reaches
 // it through Platform::current(). Tests install a fresh one per test.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/AdKit.h"
 #include "platform/AppContext.h"
+#include "platform/AppStore.h"
+#include "platform/AudienceMeasurement.h"
 #include "platform/Bundle.h"
 #include "platform/CookieStore.h"
 #include "platform/CredentialStore.h"
@@ -18,6 +21,7 @@
 #include "platform/Http.h"
 #include "platform/Location.h"
 #include "platform/Network.h"
+#include "platform/NetworkActivityIndicator.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/RunLoop.h"
@@ -50,6 +54,11 @@ class Platform {
     // Location services and the user's answer (enabled, not asked yet until
     // the backend says otherwise).
     LocationServices& location() { return location_; }
+    // The store's domain and scheme, and the product sheets shown.
+    AppStore& appStore() { return appStore_; }
+    NetworkActivityIndicator& networkActivity() { return networkActivity_; }
+    // Sends nothing unless the backend was given an endpoint.
+    AudienceMeasurement& audience() { return audience_; }
     // The process-wide objects of the application running on this platform;
     // current while the platform is installed, cleared when it goes.
     AppContext& context() { return *context_; }
@@ -63,9 +72,13 @@ class Platform {
     }
 
     // Hands an address to the system to open outside the application (the
-    // browser, the mail or phone application). Callers check the scheme
-    // first. The base only logs; backends open it (headless: records it).
-    virtual void openExternalURL(const std::string& url);
+    // browser, the mail or phone application) through the backend's URI
+    // launcher, never a shell. Callers check the scheme first. The observer
+    // (the runner) hears of it, then the backend opens it.
+    void openExternalURL(const std::string& url);
+    void setExternalURLObserver(std::function<void(const std::string& url)> observer) {
+        externalURLObserver_ = std::move(observer);
+    }
 
     // The installed platform. Calling current() with none installed is a
     // programming error and aborts with a message.
@@ -77,6 +90,9 @@ class Platform {
 
   protected:
     Platform() = default;
+    // Opens the address. The base only logs; backends open it (headless:
+    // records it).
+    virtual void launchExternalURL(const std::string& url);
     // Destroys the objects of the context while every part of the platform
     // is still there. Backends call it first thing in their destructors; the
     // base destructor calls it again for what was made since.
@@ -100,6 +116,10 @@ class Platform {
     // In memory unless a backend has a keyring.
     std::unique_ptr<CredentialStore> credentials_ = std::make_unique<MemoryCredentialStore>();
     LocationServices location_;
+    AppStore appStore_;
+    NetworkActivityIndicator networkActivity_;
+    AudienceMeasurement audience_;
+    std::function<void(const std::string&)> externalURLObserver_;
 };
 
 // Shorthands for the installed platform.

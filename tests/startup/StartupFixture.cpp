@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Classes/VelmoViewController.h"
 #include "platform/PropertyList.h"
@@ -121,6 +122,9 @@ StartupTest::StartupTest() {
     server_ = std::make_unique<LocalServer>([this](httplib::Server& server) {
         auto serve = [this](const httplib::Request& request, httplib::Response& response) {
             ++requests_;
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (stall_ && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::lock_guard guard(bodyLock_);
             lastPath_ = request.path;
             if (body_.empty()) {
@@ -143,10 +147,13 @@ void StartupTest::adjustOptions(platform::HeadlessOptions& options) {
     // File modification dates are real; the virtual clock starts at the real
     // time so that freshness compares like with like.
     options.startDate =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            .count() +
+        clockOffset_;
 }
 
 void StartupTest::TearDown() {
+    stall_ = false;  // a stalled answer lets the server stop
     // The application goes with the platform, before the server.
     HeadlessTest::TearDown();
     server_.reset();

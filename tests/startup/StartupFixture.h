@@ -48,6 +48,11 @@ class StartupTest : public HeadlessTest {
 
     // What the server answers for "/Velmo.db" and "/other.db" from now on.
     void serveDownload(const std::optional<Dictionary>& settings, int items);
+    // While on, download requests get no answer (for at most 30 s).
+    void stallDownloads(bool stall) { stall_ = stall; }
+    // Later starts (restartProcess) begin this many seconds after the real
+    // time, as a start a day later would.
+    void setClockOffset(double seconds) { clockOffset_ = seconds; }
     int downloadRequests() const { return requests_; }
     std::string lastRequestPath() const;
 
@@ -70,6 +75,8 @@ class StartupTest : public HeadlessTest {
     std::unique_ptr<LocalServer> server_;
 
   private:
+    std::atomic<bool> stall_{false};
+    double clockOffset_ = 0;
     mutable std::mutex bodyLock_;
     std::string body_;
     std::string lastPath_;

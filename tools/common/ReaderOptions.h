@@ -20,6 +20,10 @@ struct ReaderOptions {
     platform::Idiom device = platform::Idiom::Phone;
     // Where requests for the shipped backend address go instead (no trailing "/").
     std::optional<std::string> backend;
+    // Where the audience-measurement start is sent; none: nowhere.
+    std::optional<std::string> audience;
+    // The store's domain, where store links stop (default "localhost").
+    std::optional<std::string> storeDomain;
     bool help = false;
 };
 
@@ -71,6 +75,20 @@ inline OptionRead readReaderOption(ArgumentReader& arguments, ReaderOptions& opt
         while (text->ends_with("/"))
             text->pop_back();
         options.backend = *text;
+    } else if (argument == "--audience") {
+        auto text = arguments.value();
+        if (!text || !isHttpAddress(*text)) {
+            error = "--audience wants an address like http://127.0.0.1:8780/audience/start";
+            return OptionRead::Failed;
+        }
+        options.audience = *text;
+    } else if (argument == "--store-domain") {
+        auto text = arguments.value();
+        if (!text || text->empty() || text->find_first_of("/:?# ") != std::string::npos) {
+            error = "--store-domain wants a host name like localhost";
+            return OptionRead::Failed;
+        }
+        options.storeDomain = *text;
     } else {
         return OptionRead::NotMine;
     }

@@ -1,10 +1,12 @@
 #include "ServiceRegistry.h"
 
+#include "AudienceService.h"
 #include "ConfigDatabaseService.h"
 #include "MediaService.h"
 #include "MetricsPageService.h"
 #include "PackageService.h"
 #include "ReadLaterService.h"
+#include "StoreService.h"
 #include "StreamingService.h"
 
 namespace velmo::backend {
@@ -31,6 +33,12 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<ReadLaterService>(context, ReadLaterService::Kind::Pocket);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<StoreService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<AudienceService>(context);
         },
     };
 }

@@ -1,10 +1,11 @@
 // Any other screen: its web view when it shows one, else its list, else its
-// form, else its child screens side by side, else its title; with the
-// screen's panel over it while it has one.
+// form, else its child screens side by side, else its title with the buttons
+// it offers; with the screen's panel over it while it has one.
 
 #include <memory>
 #include <vector>
 
+#include "platform/gtk/GtkButtonRow.h"
 #include "platform/gtk/GtkFormView.h"
 #include "platform/gtk/GtkListView.h"
 #include "platform/gtk/GtkScreenHost.h"
@@ -57,12 +58,18 @@ class ContentView : public ScreenView {
                                                                      : GTK_ORIENTATION_VERTICAL);
             show(widgets);
         } else {
+            // Its title, and the buttons it offers (the store sheet's).
             if (!placeholder_) {
-                placeholder_ = GTK_WIDGET(g_object_ref_sink(gtk_label_new("")));
-                gtk_widget_add_css_class(placeholder_, "dim-label");
-                gtk_widget_set_vexpand(placeholder_, TRUE);
+                placeholder_ = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 18)));
+                gtk_widget_set_valign(placeholder_, GTK_ALIGN_CENTER);
+                title_ = gtk_label_new("");
+                gtk_widget_add_css_class(title_, "dim-label");
+                gtk_box_append(GTK_BOX(placeholder_), title_);
+                buttons_ = std::make_unique<ButtonRow>(screen_);
+                gtk_box_append(GTK_BOX(placeholder_), buttons_->widget());
             }
-            gtk_label_set_text(GTK_LABEL(placeholder_), screen->title.c_str());
+            gtk_label_set_text(GTK_LABEL(title_), screen->title.c_str());
+            buttons_->update();
             show({placeholder_});
         }
         if (!screen->listContent())
@@ -77,6 +84,7 @@ class ContentView : public ScreenView {
         gtkwidgets::clearBox(GTK_BOX(box_));
         list_.reset();
         form_.reset();
+        buttons_.reset();
         if (placeholder_)
             g_object_unref(placeholder_);
     }
@@ -105,6 +113,8 @@ class ContentView : public ScreenView {
     std::unique_ptr<ListView> list_;
     std::unique_ptr<FormView> form_;
     GtkWidget* placeholder_ = nullptr;
+    GtkWidget* title_ = nullptr;
+    std::unique_ptr<ButtonRow> buttons_;
 };
 
 }  // namespace

@@ -37,6 +37,8 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     // No composer of its own: mail goes to the desktop's mail handler.
     device_.mailComposer = MailComposer::Unavailable;
     credentials_ = std::make_unique<GtkSecretStore>();
+    appStore_.settings() = options_.appStore;
+    audience_.setEndpoint(options_.audienceEndpoint);
 
     auto host = std::make_unique<GtkScreenHost>(window_, *this);
     host_ = host.get();
@@ -74,13 +76,24 @@ std::shared_ptr<WebView> GtkPlatform::makeWebView() {
     return view;
 }
 
-void GtkPlatform::openExternalURL(const std::string& url) {
-    // The screens have already limited the schemes (http, https, mailto, tel).
+void GtkPlatform::launchExternalURL(const std::string& url) {
+    // The callers have already limited the schemes (http, https, mailto, tel,
+    // the store's own). GIO's launcher hands the address to the default
+    // handler of its scheme; no shell is involved.
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
         log("Could not open " + url + ": " + (error ? error->message : "no handler"));
         g_clear_error(&error);
     }
+}
+
+void GtkPlatform::setOffline(bool offline) {
+    if (options_.offline == offline)
+        return;
+    options_.offline = offline;
+    static_cast<GtkNetworkMonitor&>(*network_).setOffline(offline);
+    http_->setOffline(offline);
+    notifications_.post(kNetworkReachabilityChangedNotification, nullptr);
 }
 
 std::vector<std::shared_ptr<GtkWebView>> GtkPlatform::webViews() {

@@ -30,6 +30,10 @@ struct GtkOptions {
     Device device = Device::phone();
     // No network: every host unreachable and every request failing at once.
     bool offline = false;
+    // The store's domain and scheme.
+    AppStoreSettings appStore;
+    // Where the audience-measurement start goes; empty (the default): nowhere.
+    std::string audienceEndpoint;
 };
 
 // The defaults for a person's run: $XDG_DATA_HOME/velmo and
@@ -44,7 +48,10 @@ class GtkPlatform : public Platform {
 
     std::shared_ptr<WebView> makeWebView() override;
     // Hands the address to the desktop's default handler for its scheme.
-    void openExternalURL(const std::string& url) override;
+    void launchExternalURL(const std::string& url) override;
+    // Switches the whole network off or on (monitor and HTTP client), as
+    // --offline does at start; the change is announced like GLib's own.
+    void setOffline(bool offline);
 
     GtkRunLoop& loop() { return *loop_; }
     GtkScreenHost& host() { return *host_; }

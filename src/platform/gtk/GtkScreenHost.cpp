@@ -49,6 +49,12 @@ void GtkScreenHost::shutdown() {
     }
     sheets_.clear();
     views_.clear();
+    if (surface_) {
+        g_signal_handlers_disconnect_by_data(surface_, this);
+        surface_ = nullptr;
+    }
+    platform_.networkActivity().setObserver({});
+    activity_ = nullptr;
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
         gtk_window_destroy(window_);
@@ -79,9 +85,56 @@ void GtkScreenHost::createWindow() {
                                 static_cast<int>(size.height));
     overlay_ = gtk_overlay_new();
     gtk_window_set_child(window_, overlay_);
+
+    // The network activity indicator: a spinner at the end of the header bar.
+    GtkWidget* header = gtk_header_bar_new();
+    activity_ = gtk_spinner_new();
+    gtk_widget_set_name(activity_, "network-activity");
+    gtk_header_bar_pack_end(GTK_HEADER_BAR(header), activity_);
+    gtk_window_set_titlebar(window_, header);
+    auto showActivity = [this](bool visible) {
+        if (!activity_)
+            return;
+        gtk_widget_set_visible(activity_, visible);
+        gtk_spinner_set_spinning(GTK_SPINNER(activity_), visible);
+    };
+    showActivity(platform_.networkActivity().isVisible());
+    platform_.networkActivity().setObserver(showActivity);
+
     g_signal_connect(window_, "close-request", G_CALLBACK(&GtkScreenHost::windowCloseRequested),
                      this);
+    g_signal_connect(window_, "notify::visible", G_CALLBACK(&GtkScreenHost::windowStateChanged),
+                     this);
+    g_signal_connect(window_, "realize", G_CALLBACK(&GtkScreenHost::windowRealized), this);
     gtk_window_present(window_);
+}
+
+void GtkScreenHost::windowRealized(GtkWidget* widget, gpointer self) {
+    auto* host = static_cast<GtkScreenHost*>(self);
+    if (host->surface_)
+        g_signal_handlers_disconnect_by_data(host->surface_, host);
+    host->surface_ = gtk_native_get_surface(GTK_NATIVE(widget));
+    if (host->surface_) {
+        g_signal_connect(host->surface_, "notify::state",
+                         G_CALLBACK(&GtkScreenHost::windowStateChanged), host);
+    }
+}
+
+void GtkScreenHost::windowStateChanged(GObject*, GParamSpec*, gpointer self) {
+    static_cast<GtkScreenHost*>(self)->updateShown();
+}
+
+void GtkScreenHost::updateShown() {
+    bool shown = window_ && gtk_widget_get_visible(GTK_WIDGET(window_));
+    if (shown && surface_ && GDK_IS_TOPLEVEL(surface_)) {
+        GdkToplevelState state = gdk_toplevel_get_state(GDK_TOPLEVEL(surface_));
+        shown = (state & GDK_TOPLEVEL_STATE_MINIMIZED) == 0;
+    }
+    if (shown == shown_)
+        return;
+    shown_ = shown;
+    if (visibilityHandler_)
+        visibilityHandler_(shown);
 }
 
 gboolean GtkScreenHost::windowCloseRequested(GtkWindow*, gpointer self) {

@@ -51,6 +51,15 @@ class GtkScreenHost : public ui::ScreenHost {
     GtkWindow* window() const { return window_; }
     // Called when the reader closes the window.
     void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+    // Called with false when the window is minimised or hidden (the
+    // application goes to the background) and with true when it is back.
+    // Losing the focus alone does not count: a reader often reads beside
+    // another window.
+    void setVisibilityHandler(std::function<void(bool shown)> handler) {
+        visibilityHandler_ = std::move(handler);
+    }
+    // Whether the window counts as shown (not minimised, not hidden).
+    bool windowShown() const { return shown_; }
     // Brings the window in line with the model now instead of on idle.
     void renderNow();
     // The list of the front-most screen as shown (after renderNow()); null
@@ -70,6 +79,9 @@ class GtkScreenHost : public ui::ScreenHost {
     void changed(bool animated);
     static gboolean renderOnIdle(gpointer self);
     static gboolean windowCloseRequested(GtkWindow*, gpointer self);
+    static void windowStateChanged(GObject*, GParamSpec*, gpointer self);
+    static void windowRealized(GtkWidget*, gpointer self);
+    void updateShown();
     void createWindow();
     GtkWidget* sheetFor(ui::ViewController& screen, GtkWidget* content);
 
@@ -95,6 +107,11 @@ class GtkScreenHost : public ui::ScreenHost {
     std::vector<std::unique_ptr<AlertView>> closedAlerts_;
     Thumbnails thumbnails_;
     std::function<void()> closeHandler_;
+    std::function<void(bool)> visibilityHandler_;
+    bool shown_ = true;
+    GdkSurface* surface_ = nullptr;
+    // The header bar's network activity spinner.
+    GtkWidget* activity_ = nullptr;
 };
 
 }  // namespace velmo::platform

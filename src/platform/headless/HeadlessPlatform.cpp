@@ -21,6 +21,8 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
     device_ = options_.device;
     location_.setServicesEnabled(options_.locationServicesEnabled);
     location_.setAuthorizationStatus(options_.locationAuthorization);
+    appStore_.settings() = options_.appStore;
+    audience_.setEndpoint(options_.audienceEndpoint);
 
     auto host = std::make_unique<HeadlessScreenHost>(window_);
     host_ = host.get();
@@ -51,7 +53,7 @@ std::shared_ptr<WebView> HeadlessPlatform::makeWebView() {
     return view;
 }
 
-void HeadlessPlatform::openExternalURL(const std::string& url) {
+void HeadlessPlatform::launchExternalURL(const std::string& url) {
     openedExternalURLs_.push_back(url);
 }
 

@@ -34,6 +34,10 @@ struct HeadlessOptions {
     // later through location()).
     bool locationServicesEnabled = true;
     LocationAuthorizationStatus locationAuthorization = LocationAuthorizationStatus::NotDetermined;
+    // The store's domain and scheme (tests use a loopback host).
+    AppStoreSettings appStore;
+    // Where the audience-measurement start goes; empty: nowhere.
+    std::string audienceEndpoint;
 };
 
 class HeadlessPlatform : public Platform {
@@ -45,7 +49,7 @@ class HeadlessPlatform : public Platform {
     // Kits of the stand-in ad server below.
     std::shared_ptr<AdViewKit> makeAdViewKit(AdKind kind) override;
     // Nothing is opened: the address is recorded for the test to read.
-    void openExternalURL(const std::string& url) override;
+    void launchExternalURL(const std::string& url) override;
     // Every address handed to openExternalURL, oldest first.
     const std::vector<std::string>& openedExternalURLs() const { return openedExternalURLs_; }
 

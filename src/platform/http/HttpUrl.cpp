@@ -63,6 +63,7 @@ std::optional<ParsedUrl> parseUrl(const std::string& text, UrlSource source) {
     parsed.scheme = *scheme;
     parsed.host = part(url.get(), CURLUPART_HOST).value_or("");
     parsed.port = part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("");
+    parsed.query = part(url.get(), CURLUPART_QUERY);
     return parsed;
 }
 

@@ -14,6 +14,8 @@ struct ParsedUrl {
     std::string scheme;  // lower case
     std::string host;
     std::string port;  // the scheme's default when none is written
+    // The part after "?" (without it); none when the address has no "?".
+    std::optional<std::string> query;
 };
 
 enum class UrlSource {

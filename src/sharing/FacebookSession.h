@@ -1,0 +1,43 @@
+#pragma once
+
+// The Facebook client library's active login, as the application delegate
+// reaches it: open-URL and app-call hand-offs, became-active, close and the
+// silent reopening of a stored login. This is a stand-in until the Facebook
+// service is built: it keeps no login, so it handles no URL (answers false)
+// and never opens, but it notes what it was handed so the entry points can
+// be followed. One per application context. Main thread.
+
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+class FacebookSession {
+  public:
+    static FacebookSession& activeSession();
+
+    // A URL the login flow may be waiting for ("fb..." schemes).
+    bool handleOpenURL(const std::string& url);
+    // Any URL another application sent, with that application's name.
+    bool handleAppCall(const std::string& url, const std::string& sourceApplication);
+    void handleDidBecomeActive() { ++becameActive_; }
+    void close() { ++closed_; }
+    bool isOpen() const { return false; }
+    // Reopens a stored login without showing a login screen; nothing is
+    // stored here, so it stays closed.
+    void openStoredLoginSilently() { ++reopenAttempts_; }
+
+    // What reached the stand-in (tests and the runner's logs).
+    const std::vector<std::string>& handedURLs() const { return handedURLs_; }
+    int becameActiveCount() const { return becameActive_; }
+    int closeCount() const { return closed_; }
+    int reopenAttempts() const { return reopenAttempts_; }
+
+  private:
+    std::vector<std::string> handedURLs_;
+    int becameActive_ = 0;
+    int closed_ = 0;
+    int reopenAttempts_ = 0;
+};
+
+}  // namespace velmo
