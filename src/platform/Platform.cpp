@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/AsciiText.h"
 #include "platform/Log.h"
 
 namespace velmo::platform {
@@ -33,7 +34,25 @@ Platform& Platform::current() {
     return *platform;
 }
 
-void Platform::openExternalURL(const std::string& url) {
+bool Platform::canOpenURL(std::string_view url) {
+    std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    std::string scheme = asciiLowercase(url.substr(0, colon));
+    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel" ||
+           scheme == "sms";
+}
+
+bool Platform::openExternalURL(const std::string& url) {
+    if (!canOpenURL(url)) {
+        log(LogLevel::Warning, "platform", "Not opening " + url + " outside the application");
+        return false;
+    }
+    openAllowedURL(url);
+    return true;
+}
+
+void Platform::openAllowedURL(const std::string& url) {
     log("open externally: " + url);
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/AdKit.h"
 #include "platform/AppContext.h"
@@ -59,10 +60,14 @@ class Platform {
         return makeUnavailableAdViewKit(kind);
     }
 
-    // Hands an address to the system to open outside the application (the
-    // browser, the mail or phone application). Callers check the scheme
-    // first. The base only logs; backends open it (headless: records it).
-    virtual void openExternalURL(const std::string& url);
+    // The one way out of the application: hands an address to the system
+    // (the browser, the mail, phone or messages application). Only the
+    // schemes of canOpenURL pass; any other address is refused with a log
+    // line and false. Backends open it (headless: records it).
+    bool openExternalURL(const std::string& url);
+    // Whether openExternalURL would hand the address on: http, https,
+    // mailto, tel and sms.
+    static bool canOpenURL(std::string_view url);
 
     // The installed platform. Calling current() with none installed is a
     // programming error and aborts with a message.
@@ -74,6 +79,8 @@ class Platform {
 
   protected:
     Platform() = default;
+    // Opens an address that passed the allow-list. The base only logs.
+    virtual void openAllowedURL(const std::string& url);
     // Destroys the objects of the context while every part of the platform
     // is still there. Backends call it first thing in their destructors; the
     // base destructor calls it again for what was made since.

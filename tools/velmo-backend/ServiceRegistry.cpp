@@ -1,5 +1,6 @@
 #include "ServiceRegistry.h"
 
+#include "AdServerService.h"
 #include "ConfigDatabaseService.h"
 #include "MediaService.h"
 #include "MetricsPageService.h"
@@ -24,6 +25,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<MediaService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<AdServerService>(context);
         },
     };
 }

@@ -70,8 +70,8 @@ std::shared_ptr<WebView> GtkPlatform::makeWebView() {
     return view;
 }
 
-void GtkPlatform::openExternalURL(const std::string& url) {
-    // The screens have already limited the schemes (http, https, mailto, tel).
+void GtkPlatform::openAllowedURL(const std::string& url) {
+    // The platform has already limited the schemes.
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
         log("Could not open " + url + ": " + (error ? error->message : "no handler"));

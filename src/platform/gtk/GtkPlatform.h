@@ -44,7 +44,7 @@ class GtkPlatform : public Platform {
 
     std::shared_ptr<WebView> makeWebView() override;
     // Hands the address to the desktop's default handler for its scheme.
-    void openExternalURL(const std::string& url) override;
+    void openAllowedURL(const std::string& url) override;
 
     GtkRunLoop& loop() { return *loop_; }
     GtkScreenHost& host() { return *host_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/adkit/ServerAdViewKit.h"
+
 namespace velmo::platform {
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
@@ -51,11 +53,13 @@ std::shared_ptr<WebView> HeadlessPlatform::makeWebView() {
     return view;
 }
 
-void HeadlessPlatform::openExternalURL(const std::string& url) {
+void HeadlessPlatform::openAllowedURL(const std::string& url) {
     openedExternalURLs_.push_back(url);
 }
 
 std::shared_ptr<AdViewKit> HeadlessPlatform::makeAdViewKit(AdKind kind) {
+    if (options_.adServerAddress)
+        return std::make_shared<adkit::ServerAdViewKit>(kind, *options_.adServerAddress);
     return adServer_->makeKit(kind);
 }
 

@@ -7,6 +7,7 @@
 // keep exactly one alive at a time (the HeadlessTest fixture does).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct HeadlessOptions {
     // later through location()).
     bool locationServicesEnabled = true;
     LocationAuthorizationStatus locationAuthorization = LocationAuthorizationStatus::NotDetermined;
+    // An ad server to ask over HTTP (the sample backend, a test's server):
+    // ad views then get the kit every backend shares. None: the stand-in
+    // ad server below answers, on the virtual clock.
+    std::optional<std::string> adServerAddress;
 };
 
 class HeadlessPlatform : public Platform {
@@ -42,10 +47,11 @@ class HeadlessPlatform : public Platform {
     ~HeadlessPlatform() override;
 
     std::shared_ptr<WebView> makeWebView() override;
-    // Kits of the stand-in ad server below.
+    // Kits of the stand-in ad server below, or kits that ask the ad server
+    // over HTTP when the options name one.
     std::shared_ptr<AdViewKit> makeAdViewKit(AdKind kind) override;
     // Nothing is opened: the address is recorded for the test to read.
-    void openExternalURL(const std::string& url) override;
+    void openAllowedURL(const std::string& url) override;
     // Every address handed to openExternalURL, oldest first.
     const std::vector<std::string>& openedExternalURLs() const { return openedExternalURLs_; }
 
