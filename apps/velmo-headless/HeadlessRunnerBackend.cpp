@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/adkit/ServerAdViewKit.h"
+
 namespace velmo::runner {
 namespace {
 
@@ -19,6 +21,8 @@ platform::HeadlessOptions platformOptions(const RunnerOptions& options) {
     out.device = options.device == platform::Idiom::Tablet ? platform::Device::tablet()
                                                            : platform::Device::phone();
     out.offline = options.offline;
+    if (options.adServer)
+        out.adServerAddress = platform::adkit::kDefaultAdServerAddress;
     return out;
 }
 

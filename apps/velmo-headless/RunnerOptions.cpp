@@ -38,6 +38,10 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
                 if (!date)
                     return "--start-date wants seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ";
                 options.startDate = *date;
+            } else if (argument == "--ad-server") {
+                if (auto refused = arguments.refuseValue())
+                    return *refused;
+                options.adServer = true;
             } else {
                 return cli::unknownOption(argument);
             }
@@ -65,7 +69,9 @@ std::string runnerUsage() {
            "  --bundle-version V    overrides the bundle's \"CFBundleVersion\" (an upgrade)\n"
            "  --start-date D        virtual clock start: seconds since 1970 or\n"
            "                        YYYY-MM-DDTHH:MM:SSZ (default: the real time now)\n"
-           "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n";
+           "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n"
+           "  --ad-server           ads come from the ad server over HTTP (the sample\n"
+           "                        backend's /adserver/ad), not from the stand-in\n";
 }
 
 }  // namespace velmo::runner

@@ -55,8 +55,7 @@ bool QXBAdClickHandler::handleUrl(const std::string& url, platform::WebView* web
         }));
         follower_ = QXBURLFollower::follower();
         follower_->replacementParameters[std::string(kFromApp)] = bundleIdentifier();
-        follower_->delegate =
-            std::static_pointer_cast<QXBAdClickHandler>(shared_from_this());
+        follower_->delegate = std::static_pointer_cast<QXBAdClickHandler>(shared_from_this());
         // Kept alive until the follow ends, whoever made it.
         keepAlive_ = shared_from_this();
         follower_->followUrl(address);
@@ -139,16 +138,15 @@ std::shared_ptr<QXBMicrosite> QXBAdClickHandler::launchBrandBlast(const std::str
     microsite->fullscreen = asciiLowercase(QXBUrl::scheme(url)) != "zzbrandblast";
     if (!orientation.isDefault()) {
         microsite->allowRotation = orientation.allowOrientationChange;
-        microsite->forcedOrientation = orientation.forceOrientation == "portrait" ? 0
-                                       : orientation.forceOrientation == "landscape"
-                                           ? 1
-                                           : 2;
+        microsite->forcedOrientation = orientation.forceOrientation == "portrait"    ? 0
+                                       : orientation.forceOrientation == "landscape" ? 1
+                                                                                     : 2;
     }
     // A "zz" scheme becomes "http"; a web address keeps its own.
     std::string address = injectQXB ? QXBManager::convertQXBUrl(url)
-                           : asciiLowercase(QXBUrl::scheme(url)).starts_with("zz")
-                               ? replacingScheme(url, "http")
-                               : url;
+                          : asciiLowercase(QXBUrl::scheme(url)).starts_with("zz")
+                              ? replacingScheme(url, "http")
+                              : url;
     microsite->loadURL(address);
     if (!microsite->present())
         return nullptr;

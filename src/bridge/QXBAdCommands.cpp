@@ -29,7 +29,7 @@ void QXBAdCommandOpen::execute() {
     std::optional<std::string> url = stringArgument("url");
     if (url && !url->empty() && !reachable(*url)) {
         ui::showOkAlert("Network Unavailable",
-                              "You are currently offline. We are unable to show you this content.");
+                        "You are currently offline. We are unable to show you this content.");
         failureResponseWithErrorCode(qxb_error::kGeneral, "Network Unavailable");
         return;
     }
@@ -73,16 +73,16 @@ void QXBAdCommandGetOrientationProperties::execute() {
     std::string force = forced == QXBMicrosite::Portrait    ? "portrait"
                         : forced == QXBMicrosite::Landscape ? "landscape"
                                                             : "none";
-    successResponse(Value(Dictionary{{"allowOrientationChange", Value(allow)},
-                                     {"forceOrientation", Value(force)}}));
+    successResponse(Value(
+        Dictionary{{"allowOrientationChange", Value(allow)}, {"forceOrientation", Value(force)}}));
 }
 
 void QXBAdCommandSetOrientationProperties::execute() {
     auto microsite = std::dynamic_pointer_cast<QXBMicrosite>(viewController());
     if (!microsite) {
-        platform::log(platform::LogLevel::Info, "bridge",
-                      "viewController does not have orientation properties in " +
-                          commandName() + " command");
+        platform::log(
+            platform::LogLevel::Info, "bridge",
+            "viewController does not have orientation properties in " + commandName() + " command");
         return;
     }
     microsite->allowRotation = stringArgument("allowOrientationChange") != "false";

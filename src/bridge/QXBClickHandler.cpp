@@ -17,7 +17,8 @@ std::vector<std::string> split(std::string_view text, char separator) {
     std::size_t start = 0;
     while (true) {
         std::size_t at = text.find(separator, start);
-        pieces.emplace_back(text.substr(start, at == std::string_view::npos ? text.npos : at - start));
+        pieces.emplace_back(
+            text.substr(start, at == std::string_view::npos ? text.npos : at - start));
         if (at == std::string_view::npos)
             break;
         start = at + 1;
@@ -92,7 +93,8 @@ void QXBClickHandler::handleMailTo(const std::string& url) {
         }
     }
     if (!platform::current().openExternalURL(url))
-        showMessage("In order to send email, you must first configure a mail account on the device.");
+        showMessage(
+            "In order to send email, you must first configure a mail account on the device.");
 }
 
 void QXBClickHandler::handleSMS(const std::string& url) {
@@ -118,9 +120,8 @@ void QXBClickHandler::handleSMS(const std::string& url) {
         }
     }
     auto from = QXBUtilities::findDefaultViewController();
-    if (!from ||
-        !QXBUtilities::showMessageComposerWithRecipients(std::move(recipients), std::move(body),
-                                                         from, weak_from_this())) {
+    if (!from || !QXBUtilities::showMessageComposerWithRecipients(
+                     std::move(recipients), std::move(body), from, weak_from_this())) {
         showMessage("In order to send a message, you must first configure Messages in Settings.");
     }
 }

@@ -1,9 +1,9 @@
 #include "bridge/QXBMoviePlayer.h"
 
+#include "bridge/QXBUrl.h"
 #include "bridge/QXBUtilities.h"
 #include "platform/AsciiText.h"
 #include "platform/Log.h"
-#include "bridge/QXBUrl.h"
 
 namespace velmo {
 

@@ -97,8 +97,8 @@ class AdViewKitDelegate {
     // The reader clicked the ad. webView: the page the click came from (none
     // for image and text ads); allowBrowsing: the ad opened the address
     // itself (MRAID open), so its landing page may be browsed.
-    virtual void adKitClicked(AdViewKit& /*kit*/, const std::string& /*url*/,
-                              WebView* /*webView*/, bool /*allowBrowsing*/) {}
+    virtual void adKitClicked(AdViewKit& /*kit*/, const std::string& /*url*/, WebView* /*webView*/,
+                              bool /*allowBrowsing*/) {}
     // A rich-media ad asks to play a video.
     virtual void adKitPlayVideo(AdViewKit& /*kit*/, const std::string& /*url*/) {}
 };

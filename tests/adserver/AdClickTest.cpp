@@ -31,12 +31,12 @@ class AdClickTest : public HeadlessTest {
                       agents.push_back(request.get_header_value("User_Agent"));
                   }
                   response.status = 302;
-                  response.set_header("Location",
-                                      left > 0 ? "/hop/" + std::to_string(left - 1) +
-                                                     "?from=__FROMAPP__&end=" +
-                                                     httplib::encode_query_param(
-                                                         request.get_param_value("end"))
-                                               : request.get_param_value("end"));
+                  response.set_header(
+                      "Location",
+                      left > 0
+                          ? "/hop/" + std::to_string(left - 1) + "?from=__FROMAPP__&end=" +
+                                httplib::detail::encode_query_param(request.get_param_value("end"))
+                          : request.get_param_value("end"));
               });
               s.Get("/page", [](const httplib::Request&, httplib::Response& response) {
                   response.set_content("<html>landing</html>", "text/html");
@@ -117,8 +117,9 @@ TEST_F(AdClickTest, EachClickSchemeDoesItsOwnThing) {
     full->pressButton("Close");
     runUntilIdle();
 
-    click("zzopenapp://?appscheme=otherapp%3A%2F%2Fopen&appstore=https%3A%2F%2Fapps.store.velmo."
-          "example%2Fapp%2Fid1");
+    click(
+        "zzopenapp://?appscheme=otherapp%3A%2F%2Fopen&appstore=https%3A%2F%2Fapps.store.velmo."
+        "example%2Fapp%2Fid1");
     EXPECT_EQ(opened().back(), "https://apps.store.velmo.example/app/id1");
     std::size_t count = opened().size();
     click("zzopenapp://?nothing=1");
@@ -132,6 +133,7 @@ TEST_F(AdClickTest, EachClickSchemeDoesItsOwnThing) {
     ASSERT_TRUE(alert);
     EXPECT_NE(alert->message.find("to call 5551234."), std::string::npos);
     host().pressAlertButton("Proceed");
+    runUntilIdle();
     EXPECT_EQ(opened().back(), "tel:5551234");
 
     count = opened().size();
@@ -141,35 +143,38 @@ TEST_F(AdClickTest, EachClickSchemeDoesItsOwnThing) {
 
 TEST_F(AdClickTest, FromAppIsReplacedThroughARedirectChainEndingInAVideo) {
     std::string end = "zzvideo://videos.example/clip.mp4?from=__FROMAPP__";
-    click(server.url("/hop/2?from=__FROMAPP__&end=" + httplib::encode_query_param(end)));
+    handler->handleUrl(
+        server.url("/hop/2?from=__FROMAPP__&end=" + httplib::detail::encode_query_param(end)),
+        nullptr);
     EXPECT_TRUE(handler->activityIndicator());
     ASSERT_TRUE(runUntil([&] { return frontAs<QXBMoviePlayer>() != nullptr; }, 20));
     EXPECT_EQ(frontAs<QXBMoviePlayer>()->videoURL(),
               "http://videos.example/clip.mp4?from=" + bundleId());
     std::lock_guard lock(mutex);
-    EXPECT_EQ(seen, (std::vector<std::string>{"/hop/2?from=" + bundleId(),
-                                              "/hop/1?from=" + bundleId(),
-                                              "/hop/0?from=" + bundleId()}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"/hop/2?from=" + bundleId(), "/hop/1?from=" + bundleId(),
+                                        "/hop/0?from=" + bundleId()}));
     EXPECT_FALSE(handler->activityIndicator());
 }
 
 TEST_F(AdClickTest, ARedirectChainEndsAtTheStoreOrAtALandingPage) {
-    click(server.url("/hop/1?end=" +
-                     httplib::encode_query_param("https://apps.store.velmo.example/app/id9")));
+    click(server.url("/hop/1?end=" + httplib::detail::encode_query_param(
+                                         "https://apps.store.velmo.example/app/id9")));
     ASSERT_TRUE(runUntil([&] { return !opened().empty(); }, 20));
     EXPECT_EQ(opened().back(), "https://apps.store.velmo.example/app/id9");
 
-    click(server.url("/hop/1?end=" + httplib::encode_query_param(server.url("/page"))));
+    click(server.url("/hop/1?end=" + httplib::detail::encode_query_param(server.url("/page"))));
     ASSERT_TRUE(runUntil([&] { return frontAs<QXBMicrosite>() != nullptr; }, 20));
     EXPECT_EQ(frontAs<QXBMicrosite>()->lastURL(), server.url("/page"));
     EXPECT_TRUE(frontAs<QXBMicrosite>()->fullscreen);
 }
 
 TEST_F(AdClickTest, AFailedOrSlowFollowShowsTheErrorText) {
-    click(server.url("/hop/1?end=" + httplib::encode_query_param(server.url("/gone"))));
+    click(server.url("/hop/1?end=" + httplib::detail::encode_query_param(server.url("/gone"))));
     ASSERT_TRUE(runUntil([&] { return host().currentAlert() != nullptr; }, 20));
     EXPECT_EQ(host().currentAlert()->message, QXBAdClickHandler::kErrorText);
     host().pressAlertButton("OK");
+    runUntilIdle();
 
     // The stalled exchange is left hanging; only the virtual clock moves.
     loop().setBackgroundWaitLimit(0.5);
@@ -188,7 +193,8 @@ TEST_F(AdClickTest, TheLandingPageDecidesItsLinks) {
     click("zzlanding://brand.example/full");
     auto microsite = frontAs<QXBMicrosite>();
     ASSERT_TRUE(microsite);
-    auto web = std::dynamic_pointer_cast<platform::HeadlessWebView>(microsite->getEmbeddedWebView());
+    auto web =
+        std::dynamic_pointer_cast<platform::HeadlessWebView>(microsite->getEmbeddedWebView());
     ASSERT_TRUE(web);
     web->finishLoad();
 

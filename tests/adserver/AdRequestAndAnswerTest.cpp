@@ -20,7 +20,8 @@ TEST(AdRequestParameters, ScalesTheSizeAndLetsTheApplicationsMinimumWin) {
     request.site = 7;
     request.zone = 12;
     request.size = {320, 50};
-    request.parameters = Dictionary{{"min_size_x", Value("640")}, {"min_size_y", Value("100")},
+    request.parameters = Dictionary{{"min_size_x", Value("640")},
+                                    {"min_size_y", Value("100")},
                                     {"section", Value("Top Stories")},
                                     {"scale", Value("2.0")}};
     RequestEnvironment environment{2, "Agent/1.0", "0123abcd"};
@@ -85,14 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, AdAnswerReading,
     ::testing::Values(
         AnswerCase{"ServerError404", "<error code=\"404\">none</error>", true, 404, {}},
-        AnswerCase{"ServerError500InList", "<ads><error code=\"500\">x</error><ad/></ads>", true,
-                   500, {}},
+        AnswerCase{
+            "ServerError500InList", "<ads><error code=\"500\">x</error><ad/></ads>", true, 500, {}},
         AnswerCase{"NoAd", "<ads></ads>", true, 22, {}},
         AnswerCase{"NotXml", "this is no XML", true, 0, {}},
         AnswerCase{"DocumentTypeRefused",
                    "<!DOCTYPE ads [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
                    "<ads><ad type=\"text\"><text>&e;</text></ad></ads>",
-                   true, 0, {}},
+                   true,
+                   0,
+                   {}},
         AnswerCase{"Image", "<ad type=\"image\"><img>http://x/i.png</img></ad>", false, 0,
                    AdCreativeKind::Image},
         AnswerCase{"TextByPrefix", "<ad type=\"textual\"><text>t</text></ad>", false, 0,
@@ -105,12 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                    AdCreativeKind::Text},
         AnswerCase{"ThirdPartyUrlOnly", "<ad type=\"thirdparty\"><url>http://c</url></ad>", false,
                    0, AdCreativeKind::RichMedia},
-        AnswerCase{"ExternalCampaign",
-                   "<ad type=\"thirdparty\"><content>{client_side_external_campaign}</content></ad>",
-                   false, 0, AdCreativeKind::ExternalCampaign},
+        AnswerCase{
+            "ExternalCampaign",
+            "<ad type=\"thirdparty\"><content>{client_side_external_campaign}</content></ad>",
+            false, 0, AdCreativeKind::ExternalCampaign},
         AnswerCase{"AnyOtherType", "<ad type=\"richmedia\"><content>x</content></ad>", false, 0,
                    AdCreativeKind::RichMedia}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AdAnswer, CdataReplacesTextAndTheLastChildOfANameWinsInTheFirstAd) {
     AdAnswer answer = parseAdAnswer(

@@ -40,9 +40,7 @@ class AdServerTest : public HeadlessTest {
         int received = 0;
         std::vector<int> failures;
         void adViewDidReceiveAd(QenvoAdView&) override { ++received; }
-        void adViewDidFailToReceiveAd(QenvoAdView&, int code) override {
-            failures.push_back(code);
-        }
+        void adViewDidFailToReceiveAd(QenvoAdView&, int code) override { failures.push_back(code); }
         bool answered() const { return received > 0 || !failures.empty(); }
     };
     std::shared_ptr<QenvoAdView> requestListAd(const std::shared_ptr<Outcome>& outcome);

@@ -27,7 +27,7 @@ class AdServerKitTest : public AdServerTest {
         AdServerTest::SetUp();
         enableAds();
     }
-    std::string base() { return server.url("").substr(0, server.url("").size() - 1); }
+    std::string base() { return server.url(""); }
     // Requests an ad and waits for its answer.
     std::shared_ptr<QenvoAdView> requestAndWait(const std::shared_ptr<Outcome>& outcome) {
         auto view = requestListAd(outcome);
@@ -125,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"EmptyRichMediaShowsNothing",
                  "<ads><ad type=\"richmedia\"><content></content></ad></ads>", 200, 22},
         ModeCase{"ServerFailure", "", 500, 0},
-        ModeCase{"ImageMissing",
-                 "<ads><ad type=\"image\"><img>{base}/missing.png</img></ad></ads>", 200, 0},
+        ModeCase{"ImageMissing", "<ads><ad type=\"image\"><img>{base}/missing.png</img></ad></ads>",
+                 200, 0},
         ModeCase{"ImageNotOnTheWeb",
                  "<ads><ad type=\"image\"><img>file:///etc/passwd</img></ad></ads>", 200, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AdServerKitTest, AStalledServerEndsInTheTimeOut) {
     stall = true;
@@ -150,8 +150,7 @@ TEST_F(AdServerKitTest, AnImageAdFetchesItsImageThenItsTrackingAddressOnce) {
     auto view = requestAndWait(outcome);
     ASSERT_EQ(outcome->received, 1);
     ASSERT_TRUE(runUntil([&] { return fetchCount("/track") == 1; }, 10));
-    auto paths = fetchedPaths();
-    EXPECT_EQ(paths, (std::vector<std::string>{"/ad", "/image.png", "/track"}));
+    EXPECT_EQ(fetchedPaths(), (std::vector<std::string>{"/ad", "/image.png", "/track"}));
     ASSERT_TRUE(view->view()->image());
     EXPECT_EQ(view->view()->image()->name, base() + "/image.png");
     EXPECT_TRUE(view->view()->isTappable());
@@ -162,7 +161,7 @@ TEST_F(AdServerKitTest, AnImageAdFetchesItsImageThenItsTrackingAddressOnce) {
 }
 
 TEST_F(AdServerKitTest, ARichMediaPageRunsAnAdsCommandsInItsOwnWebViewAndNoOthers) {
-    answer("<ads><ad type=\"richmedia\"><content><p id=x>ad</p></content></ad></ads>");
+    answer("<ads><ad type=\"richmedia\"><content><![CDATA[<p id=x>ad</p>]]></content></ad></ads>");
     auto outcome = std::make_shared<Outcome>();
     auto view = requestAndWait(outcome);
     ASSERT_EQ(outcome->received, 1);

@@ -7,9 +7,9 @@
 namespace velmo::backend {
 namespace {
 
-const std::vector<std::string> kModes{"image",     "text",           "thirdparty", "external",
-                                      "richmedia", "richmedia-empty", "404",        "noad",
-                                      "500",       "stall",           "doctype"};
+const std::vector<std::string> kModes{
+    "image", "text", "thirdparty", "external", "richmedia", "richmedia-empty",
+    "404",   "noad", "500",        "stall",    "doctype"};
 
 // "http://<host the reader used>": links in answers point back here, also
 // when a test runs the backend on a port of its own.
@@ -146,15 +146,14 @@ void AdServerService::mount(httplib::Server& server) {
     server.Get(kAdPath, [this](const httplib::Request& request, httplib::Response& response) {
         serveAd(request, response);
     });
-    server.Get("/adserver/requests.json", [this](const httplib::Request&,
-                                                 httplib::Response& response) {
-        std::lock_guard lock(mutex_);
-        nlohmann::json out{{"requests", requests_},
-                           {"tracked", tracked_},
-                           {"imageFetches", imageFetches_}};
-        response.set_content(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                             "application/json");
-    });
+    server.Get(
+        "/adserver/requests.json", [this](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            nlohmann::json out{
+                {"requests", requests_}, {"tracked", tracked_}, {"imageFetches", imageFetches_}};
+            response.set_content(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                 "application/json");
+        });
     server.Get("/adserver/image.png", [this](const httplib::Request&, httplib::Response& response) {
         {
             std::lock_guard lock(mutex_);
@@ -171,7 +170,10 @@ void AdServerService::mount(httplib::Server& server) {
         response.set_content(kLanding, "text/html; charset=utf-8");
     });
     server.Get("/adserver/video.mp4", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(std::string("\0\0\0\x18" "ftypmp42", 12), "video/mp4");
+        response.set_content(std::string("\0\0\0\x18"
+                                         "ftypmp42",
+                                         12),
+                             "video/mp4");
     });
     server.Get(R"(/adserver/click/(\w+))",
                [this](const httplib::Request& request, httplib::Response& response) {
@@ -200,7 +202,8 @@ void AdServerService::serveAd(const httplib::Request& request, httplib::Response
     } else if (mode == "text") {
         xml = xmlAd("text", "<url>" + base +
                                 "/adserver/click/video</url><text>Velmo sample text ad</text>"
-                                "<track>" + base + "/adserver/track</track>");
+                                "<track>" +
+                                base + "/adserver/track</track>");
     } else if (mode == "thirdparty") {
         xml = xmlAd("thirdparty", "<url>" + base + "/adserver/click/store</url><img>" + base +
                                       "/adserver/image.png</img>");
@@ -225,8 +228,9 @@ void AdServerService::serveAd(const httplib::Request& request, httplib::Response
         context_.shutdown.sleepFor(settings.stallSeconds);
         xml = xmlAd("text", "<url>" + base + "/adserver/landing</url><text>Late ad</text>");
     } else if (mode == "doctype") {
-        xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE ads [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
-              "\n<ads><ad type=\"text\"><text>&e;</text></ad></ads>\n";
+        xml =
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE ads [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+            "\n<ads><ad type=\"text\"><text>&e;</text></ad></ads>\n";
     }
     response.set_content(xml, "text/xml; charset=utf-8");
 }
@@ -238,8 +242,7 @@ void AdServerService::serveAd(const httplib::Request& request, httplib::Response
 //   /adserver/click/brandblast  → zzbrandblast://<host>/adserver/landing
 //   /adserver/click/store       → hop → the store's web page of an app
 //   /adserver/click/broken      → hop → 404
-void AdServerService::serveRedirect(const httplib::Request& request,
-                                    httplib::Response& response) {
+void AdServerService::serveRedirect(const httplib::Request& request, httplib::Response& response) {
     const std::string base = origin(request);
     std::string hostPart = base.substr(std::string("http://").size());
     std::string kind = request.matches[1];

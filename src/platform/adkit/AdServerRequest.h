@@ -28,7 +28,8 @@ struct RequestEnvironment {
 using QueryParameters = std::vector<std::pair<std::string, std::string>>;
 
 // The parameters in the order they are sent.
-QueryParameters adRequestParameters(const AdRequest& request, const RequestEnvironment& environment);
+QueryParameters adRequestParameters(const AdRequest& request,
+                                    const RequestEnvironment& environment);
 // "<address>?name=value&..." with each value percent-encoded.
 std::string adRequestURL(const std::string& serverAddress, const QueryParameters& parameters);
 

@@ -23,8 +23,8 @@ std::string richMediaPage(double width, std::string_view injectedMarkup,
 
 std::string withContainerInHead(std::string_view page, std::string_view injectedMarkup,
                                 std::string_view containerScript) {
-    std::string insert = std::string(injectedMarkup) + "<script>" + std::string(containerScript) +
-                         "</script>";
+    std::string insert =
+        std::string(injectedMarkup) + "<script>" + std::string(containerScript) + "</script>";
     std::string lower = asciiLowercase(page);
     std::size_t at = lower.find("</head>");
     std::string out(page);
@@ -38,7 +38,8 @@ std::string baseURLOf(std::string_view address) {
         return std::string(address);
     std::size_t hostStart = schemeEnd + 3;
     std::size_t hostEnd = address.find_first_of("/?#", hostStart);
-    return std::string(address.substr(0, hostEnd == std::string_view::npos ? address.size() : hostEnd)) +
+    return std::string(
+               address.substr(0, hostEnd == std::string_view::npos ? address.size() : hostEnd)) +
            "/";
 }
 

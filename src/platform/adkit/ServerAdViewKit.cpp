@@ -109,8 +109,9 @@ std::string jsonSize(double width, double height) {
 }
 
 std::string jsonRect(const ui::Rect& rect) {
-    return "{\"x\":" + numbertext::formatDouble(rect.x) + ",\"y\":" +
-           numbertext::formatDouble(rect.y) + ",\"width\":" + numbertext::formatDouble(rect.width) +
+    return "{\"x\":" + numbertext::formatDouble(rect.x) +
+           ",\"y\":" + numbertext::formatDouble(rect.y) +
+           ",\"width\":" + numbertext::formatDouble(rect.width) +
            ",\"height\":" + numbertext::formatDouble(rect.height) + "}";
 }
 
@@ -191,8 +192,8 @@ void ServerAdViewKit::request(AdRequest request) {
         return;
     }
     if (request.timeoutSeconds > 0) {
-        timeout_ = ScopedTimer(mainLoop().schedule(
-            request.timeoutSeconds, [weakSelf = weak_from_this(), generation] {
+        timeout_ = ScopedTimer(
+            mainLoop().schedule(request.timeoutSeconds, [weakSelf = weak_from_this(), generation] {
                 auto self = std::static_pointer_cast<ServerAdViewKit>(weakSelf.lock());
                 if (self && self->inFlight_ && self->generation_ == generation)
                     self->fail(0, "The ad request timed out.");
@@ -245,9 +246,9 @@ void ServerAdViewKit::answerArrived(const HttpResult& result, std::uint64_t gene
     AdAnswer answer = parseAdAnswer(result.response->body);
     if (auto* error = std::get_if<AdAnswerError>(&answer)) {
         if (error->code != 0 && error->code != kAdErrorNoAdInResponse) {
-            std::string line = "Error response from server. Error code: " +
-                               std::to_string(error->code) +
-                               ".  Error message:" + error->message;
+            std::string line =
+                "Error response from server. Error code: " + std::to_string(error->code) +
+                ".  Error message:" + error->message;
             log(error->code == kAdErrorServerHasNoAd ? LogLevel::Info : LogLevel::Error, "ads",
                 line);
         }
@@ -346,8 +347,7 @@ void ServerAdViewKit::showRichMedia(const AdCreative& creative) {
     state_ = MraidState::Loading;
     if (auto target = delegate())
         target->adKitDidMakeWebView(*this, *webView_);
-    defaultPage_ =
-        richMediaPage(width, injectedMarkup_, mraidContainerScript(), creative.content);
+    defaultPage_ = richMediaPage(width, injectedMarkup_, mraidContainerScript(), creative.content);
     ownLoad_ = true;
     webView_->loadHTMLString(defaultPage_, "");
     ownLoad_ = false;
@@ -529,8 +529,9 @@ void ServerAdViewKit::pushProperties() {
     properties += ",\"defaultPosition\":" + jsonRect(defaultFrame);
     properties += ",\"currentPosition\":" + jsonRect(frame);
     // Calendars and the photo album are not on this platform.
-    properties += ",\"supports\":{\"sms\":false,\"tel\":false,\"calendar\":false,"
-                  "\"storePicture\":false,\"inlineVideo\":true}}";
+    properties +=
+        ",\"supports\":{\"sms\":false,\"tel\":false,\"calendar\":false,"
+        "\"storePicture\":false,\"inlineVideo\":true}}";
     webView_->evaluateJavaScript("mraid._setProperties(" + properties + ");");
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/adkit/ServerAdViewKit.h"
-
 namespace velmo::platform {
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
@@ -58,9 +56,22 @@ void HeadlessPlatform::openAllowedURL(const std::string& url) {
 }
 
 std::shared_ptr<AdViewKit> HeadlessPlatform::makeAdViewKit(AdKind kind) {
-    if (options_.adServerAddress)
-        return std::make_shared<adkit::ServerAdViewKit>(kind, *options_.adServerAddress);
+    if (options_.adServerAddress) {
+        auto kit = std::make_shared<adkit::ServerAdViewKit>(kind, *options_.adServerAddress);
+        std::erase_if(serverAdKits_, [](const auto& weak) { return weak.expired(); });
+        serverAdKits_.push_back(kit);
+        return kit;
+    }
     return adServer_->makeKit(kind);
+}
+
+std::vector<std::shared_ptr<adkit::ServerAdViewKit>> HeadlessPlatform::serverAdKits() {
+    std::vector<std::shared_ptr<adkit::ServerAdViewKit>> alive;
+    for (const auto& weak : serverAdKits_) {
+        if (auto kit = weak.lock())
+            alive.push_back(std::move(kit));
+    }
+    return alive;
 }
 
 std::vector<std::shared_ptr<HeadlessWebView>> HeadlessPlatform::webViews() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/adkit/ServerAdViewKit.h"
 #include "platform/headless/HeadlessAdKit.h"
 #include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/headless/HeadlessRunLoop.h"
@@ -60,6 +61,9 @@ class HeadlessPlatform : public Platform {
     HeadlessNetworkMonitor& networkMonitor() { return *monitor_; }
     // What ad requests get, and the ad kits made so far.
     HeadlessAdServer& adServer() { return *adServer_; }
+    // The kits that ask an ad server over HTTP (adServerAddress), still
+    // alive, oldest first.
+    std::vector<std::shared_ptr<adkit::ServerAdViewKit>> serverAdKits();
     const HeadlessOptions& options() const { return options_; }
 
     // The web views made so far that are still alive, oldest first.
@@ -78,6 +82,7 @@ class HeadlessPlatform : public Platform {
     std::vector<std::weak_ptr<HeadlessWebView>> webViews_;
     std::shared_ptr<HeadlessAdServer> adServer_ = std::make_shared<HeadlessAdServer>();
     std::vector<std::string> openedExternalURLs_;
+    std::vector<std::weak_ptr<adkit::ServerAdViewKit>> serverAdKits_;
 };
 
 }  // namespace velmo::platform

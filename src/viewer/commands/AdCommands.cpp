@@ -50,7 +50,8 @@ void AdCommandGetAdConfig::internalExecute(const Dictionary& arguments) {
     for (const auto& [key, value] : QenvoUtility::adParametersWithOverrides(common))
         settings.set(key, value);
     if (screen && screen->contentItem()) {
-        if (auto keywords = screen->contentItem()->adKeywordsAsString(); keywords && !keywords->empty())
+        if (auto keywords = screen->contentItem()->adKeywordsAsString();
+            keywords && !keywords->empty())
             settings.set("keywords", *keywords);
     }
     if (!manager.useLocation()) {
