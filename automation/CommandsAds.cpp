@@ -61,12 +61,63 @@ CommandResult adClose(Runner& runner, const Dictionary&) {
     if (!headless)
         return CommandResult::fail("ads can only be closed on the headless platform");
     auto interstitial = headless->adServer().interstitialOnScreen();
-    if (!interstitial)
+    if (!interstitial) {
+        // An interstitial from the ad server (--ad-server).
+        for (const auto& kit : headless->serverAdKits()) {
+            if (kit->isShowingInterstitial()) {
+                if (!kit->pressCloseButton())
+                    return CommandResult::fail("the interstitial's close button is not shown yet");
+                runner.runUntilIdle();
+                return CommandResult::done();
+            }
+        }
         return CommandResult::fail("no interstitial ad is on screen");
+    }
     if (!interstitial->pressCloseButton())
         return CommandResult::fail("the interstitial's close button is not shown yet");
     runner.runUntilIdle();
     return CommandResult::done();
+}
+
+// What the ad views that ask the ad server over HTTP (--ad-server) show.
+CommandResult adViews(Runner& runner, const Dictionary&) {
+    auto* headless = headlessPlatform(runner);
+    if (!headless)
+        return CommandResult::fail("ad views can only be listed on the headless platform");
+    Array views;
+    for (const auto& kit : headless->serverAdKits()) {
+        Dictionary entry{
+            {"interstitial", kit->kind() == platform::AdKind::Interstitial},
+            {"requests", static_cast<std::int64_t>(kit->requestURLs().size())},
+            {"requesting", kit->isRequesting()},
+            {"mraidState", std::string(platform::adkit::mraidStateName(kit->mraidState()))}};
+        if (const auto& shown = kit->shownCreative()) {
+            static constexpr const char* kKinds[] = {"image", "text", "richmedia", "external"};
+            entry.set("shows", std::string(kKinds[static_cast<int>(shown->kind)]));
+            entry.set("clickURL", shown->clickURL);
+        }
+        views.push_back(Value(entry));
+    }
+    return CommandResult::done({{"adViews", Value(views)}});
+}
+
+// The reader taps the newest image or text ad on show.
+CommandResult adTap(Runner& runner, const Dictionary&) {
+    auto* headless = headlessPlatform(runner);
+    if (!headless)
+        return CommandResult::fail("ads can only be tapped on the headless platform");
+    auto kits = headless->serverAdKits();
+    for (auto it = kits.rbegin(); it != kits.rend(); ++it) {
+        const auto& shown = (*it)->shownCreative();
+        if (shown && (shown->kind == platform::adkit::AdCreativeKind::Image ||
+                      shown->kind == platform::adkit::AdCreativeKind::Text)) {
+            (*it)->tap();
+            runner.runUntilIdle();
+            return CommandResult::done({{"clickURL", shown->clickURL}});
+        }
+    }
+    return CommandResult::fail(
+        "no image or text ad is on show (is the runner started with --ad-server?)");
 }
 
 }  // namespace
@@ -74,6 +125,8 @@ CommandResult adClose(Runner& runner, const Dictionary&) {
 void addAdCommands(CommandTable& table) {
     table.add("ad", ad);
     table.add("ad-close", adClose);
+    table.add("ad-views", adViews);
+    table.add("ad-tap", adTap);
 }
 
 }  // namespace velmo::runner

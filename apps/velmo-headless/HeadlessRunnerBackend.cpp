@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/adkit/ServerAdViewKit.h"
+
 namespace velmo::runner {
 namespace {
 
@@ -23,6 +25,8 @@ platform::HeadlessOptions platformOptions(const RunnerOptions& options) {
         out.audienceEndpoint = *options.audience;
     if (options.storeDomain)
         out.appStore.domain = *options.storeDomain;
+    if (options.adServer)
+        out.adServerAddress = platform::adkit::kDefaultAdServerAddress;
     return out;
 }
 

@@ -20,6 +20,10 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
                 if (!date)
                     return "--start-date wants seconds since 1970 or YYYY-MM-DDTHH:MM:SSZ";
                 options.startDate = *date;
+            } else if (argument == "--ad-server") {
+                if (auto refused = arguments.refuseValue())
+                    return *refused;
+                options.adServer = true;
             } else {
                 return cli::unknownOption(argument);
             }
@@ -49,7 +53,9 @@ std::string runnerUsage() {
            "                        YYYY-MM-DDTHH:MM:SSZ (default: the real time now)\n"
            "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n"
            "  --audience URL        send the audience-measurement start there (default: nowhere)\n"
-           "  --store-domain HOST   the store's domain, where store links stop (default localhost)\n";
+           "  --store-domain HOST   the store's domain, where store links stop (default localhost)\n"
+           "  --ad-server           ads come from the ad server over HTTP (the sample\n"
+           "                        backend's /adserver/ad), not from the stand-in\n";
 }
 
 }  // namespace velmo::runner

@@ -17,6 +17,9 @@ struct RunnerOptions : cli::ReaderOptions {
     // Seconds since 1970 where the virtual clock starts; default: the real
     // time at start, so a later run is also later for the application.
     std::optional<double> startDate;
+    // Ad views ask the ad server over HTTP (the kit's address, rewritten by
+    // --backend like every shipped address) instead of the stand-in.
+    bool adServer = false;
 };
 
 // The options, or an error text.

@@ -2,6 +2,9 @@
 
 #include "ads/QenvoAdManager.h"
 #include "ads/QenvoUtility.h"
+#include "bridge/QXBAdClickHandler.h"
+#include "bridge/QXBManager.h"
+#include "bridge/QXBUtilities.h"
 #include "platform/MainThread.h"
 #include "platform/NumberText.h"
 #include "platform/Platform.h"
@@ -41,6 +44,27 @@ class QenvoAdView::KitDelegate : public platform::AdViewKitDelegate {
         if (auto target = owner_.delegate.lock())
             target->adViewCloseButtonPressed(owner_);
     }
+    // A creative's page runs only an ad's commands.
+    void adKitDidMakeWebView(platform::AdViewKit&, platform::WebView& webView) override {
+        QXBManager::setOrigin(webView, QXBOrigin::adPages());
+    }
+    void adKitBridgeURL(platform::AdViewKit&, platform::WebView& webView, const std::string& url,
+                        platform::NavigationType type) override {
+        auto keep = owner_.weak_from_this().lock();
+        QXBManager::webView(webView, url, type, QXBUtilities::findDefaultViewController());
+    }
+    void adKitClicked(platform::AdViewKit& kit, const std::string& url, platform::WebView* webView,
+                      bool allowBrowsing) override {
+        auto keep = owner_.weak_from_this().lock();
+        auto& handler = owner_.clickHandler();
+        handler.allowBrowsing = allowBrowsing;
+        handler.orientation = kit.orientationProperties();
+        handler.handleUrl(url, webView);
+    }
+    void adKitPlayVideo(platform::AdViewKit&, const std::string& url) override {
+        auto keep = owner_.weak_from_this().lock();
+        owner_.clickHandler().startMovie(url);
+    }
 
   private:
     QenvoAdView& owner_;
@@ -54,6 +78,7 @@ QenvoAdView::QenvoAdView(bool interstitial, ui::Rect frame)
       kitDelegate_(std::make_shared<KitDelegate>(*this)) {
     view_->name = interstitial ? "interstitial-ad" : "ad";
     kit_->setDelegate(kitDelegate_);
+    kit_->attachView(view_);
     kit_->setLogLevel(1);
     useLocation = QenvoAdManager::instance().useLocation();
 }
@@ -90,7 +115,14 @@ void QenvoAdView::update() {
     request.parameters = requestParameters_;
     request.timeoutSeconds = requestTimeout;
     request.useLocation = useLocation;
+    request.injectedMarkup = QXBManager::injectedHTML();
     kit_->request(std::move(request));
+}
+
+QXBAdClickHandler& QenvoAdView::clickHandler() {
+    if (!clickHandler_)
+        clickHandler_ = QXBAdClickHandler::create();
+    return *clickHandler_;
 }
 
 void QenvoAdView::cancel() {

@@ -22,6 +22,7 @@
 namespace velmo {
 
 class QenvoAdView;
+class QXBAdClickHandler;
 
 // What an ad view tells its owner. The kit answers each request with exactly
 // one of received or failed; the close button exists on interstitials only.
@@ -89,6 +90,10 @@ class QenvoAdView : public std::enable_shared_from_this<QenvoAdView> {
         kit_->setExpandedContainerAutoresizingMask(mask);
     }
 
+    // What the ad's clicks go to (made on first use; it lives as long as
+    // the view).
+    QXBAdClickHandler& clickHandler();
+
     // Interstitials: full-screen presentation over the window.
     virtual void showInterstitial() { kit_->showInterstitial(); }
     virtual void closeInterstitial() { kit_->closeInterstitial(); }
@@ -105,6 +110,7 @@ class QenvoAdView : public std::enable_shared_from_this<QenvoAdView> {
     std::shared_ptr<platform::AdViewKit> kit_;
     std::shared_ptr<KitDelegate> kitDelegate_;
     Dictionary requestParameters_;
+    std::shared_ptr<QXBAdClickHandler> clickHandler_;
 };
 
 }  // namespace velmo

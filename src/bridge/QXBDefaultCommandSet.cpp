@@ -1,5 +1,6 @@
 #include "bridge/QXBDefaultCommandSet.h"
 
+#include "bridge/QXBAdCommands.h"
 #include "bridge/QXBDebugConsoleCommands.h"
 
 namespace velmo {
@@ -7,6 +8,10 @@ namespace velmo {
 QXBDefaultCommandSet::QXBDefaultCommandSet() {
     add<QXBDebugConsoleCommandLog>();
     add<QXBDebugConsoleCommandError>();
+    add<QXBAdCommandOpen>();
+    add<QXBAdCommandClose>();
+    add<QXBAdCommandGetOrientationProperties>();
+    add<QXBAdCommandSetOrientationProperties>();
 }
 
 }  // namespace velmo

@@ -111,10 +111,37 @@ bool QXBOrigin::trustsPage(std::string_view pageURL) const {
     return false;
 }
 
-bool QXBOrigin::allows(std::string_view pageURL, std::string_view /*commandName*/) const {
-    // Trusted pages run every command; other allowances (ads, landing pages)
-    // will name their commands here.
-    return trustsPage(pageURL);
+QXBOrigin QXBOrigin::adPages() {
+    QXBOrigin origin;
+    origin.adPages_ = true;
+    return origin;
+}
+
+const std::vector<std::string>& QXBOrigin::adCommands() {
+    static const std::vector<std::string> commands{
+        "AdCommand.open",
+        "AdCommand.close",
+        "AdCommand.getOrientationProperties",
+        "AdCommand.setOrientationProperties",
+        "AdCommand.openAdLink",
+        "NativeUICommand.playVideo",
+        "NativeUICommand.openExternalLink",
+        "NativeUICommand.launchAppOrViewInStore",
+        "NativeUICommand.createCalendarEvent",
+        "PhotoUploadCommand.storePicture",
+        "DebugConsoleCommand.log",
+        "DebugConsoleCommand.error",
+    };
+    return commands;
+}
+
+bool QXBOrigin::allows(std::string_view pageURL, std::string_view commandName) const {
+    if (trustsPage(pageURL))
+        return true;
+    if (!adPages_)
+        return false;
+    const auto& commands = adCommands();
+    return std::find(commands.begin(), commands.end(), commandName) != commands.end();
 }
 
 }  // namespace velmo

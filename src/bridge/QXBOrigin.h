@@ -7,10 +7,13 @@
 //  - the pages whose addresses the configuration names (gallery, about
 //    pages), compared without query and fragment.
 //
-// Those pages may run every command; any other page (the in-app browser,
-// an outside page a story navigated to) runs none. A web view nobody
-// described runs none either. The check reads the address of the page shown
-// when the bridge URL arrives.
+// Those pages may run every command; any other page (an outside page a
+// story navigated to) runs none. Ads, their landing pages and the in-app
+// browser show third parties' pages: their web views get the ad origin,
+// whose pages may run only the commands an ad needs (adCommands()), and no
+// other. A web view nobody described runs none. Refusals are logged as
+// "Command Not Allowed: <name>". The check reads the address of the page
+// shown when the bridge URL arrives.
 
 #include <string>
 #include <string_view>
@@ -26,6 +29,13 @@ class QXBOrigin {
     static QXBOrigin packageFiles(std::string directory);
     // Pages at addresses the configuration names.
     static QXBOrigin configuredPages(std::vector<std::string> addresses);
+    // Any page, but only the commands of an ad (ads, landing pages, the
+    // in-app browser).
+    static QXBOrigin adPages();
+    // The commands every page of an ad origin may run: the ad and MRAID
+    // commands, opening a landing page, a link or a video, the store, and
+    // the calendar and picture commands (which ask the reader themselves).
+    static const std::vector<std::string>& adCommands();
 
     // The same origin, also trusting these pages.
     QXBOrigin withPackageDirectory(std::string directory) const;
@@ -34,9 +44,10 @@ class QXBOrigin {
     // Whether the page shown at pageURL may run the named command.
     bool allows(std::string_view pageURL, std::string_view commandName) const;
     bool trustsPage(std::string_view pageURL) const;
-    bool isNone() const { return directories_.empty() && pages_.empty(); }
+    bool isNone() const { return directories_.empty() && pages_.empty() && !adPages_; }
 
   private:
+    bool adPages_ = false;
     std::vector<std::string> directories_;  // absolute, without a trailing "/"
     std::vector<std::string> pages_;        // as comparable keys
 };

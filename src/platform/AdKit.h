@@ -20,7 +20,12 @@
 //  - lastRenderTime() is when the last ad was rendered (the main loop's
 //    clock), none before the first;
 //  - interstitials: shown over the current window; the close button appears
-//    after the delay given and pressing it tells the delegate.
+//    after the delay given and pressing it tells the delegate;
+//  - what an ad shows goes into the view attached with attachView(): an
+//    image file, a text, or a web view holding rich media (platform/ui/View);
+//  - a rich-media ad's bridge URLs ("zz") and every click (a tap on an image
+//    or text ad, a link the reader follows or an MRAID open in rich media)
+//    go to the delegate, which owns the bridge and the click handling.
 // All calls and callbacks happen on the main run loop.
 
 #include <memory>
@@ -29,6 +34,11 @@
 
 #include "platform/Device.h"
 #include "platform/Value.h"
+#include "platform/WebView.h"
+
+namespace velmo::ui {
+class View;
+}
 
 namespace velmo::platform {
 
@@ -54,6 +64,18 @@ struct AdRequest {
     Dictionary parameters;
     double timeoutSeconds = 5;
     bool useLocation = false;
+    // Markup put into the head of every rich-media page (the bridge's meta
+    // tags), before the MRAID container's script.
+    std::string injectedMarkup;
+};
+
+// How a rich-media ad wants the screens it opens to turn (MRAID orientation
+// properties); the defaults change nothing.
+struct AdOrientationProperties {
+    bool allowOrientationChange = true;
+    // "portrait", "landscape" or "none".
+    std::string forceOrientation = "none";
+    bool isDefault() const { return allowOrientationChange && forceOrientation == "none"; }
 };
 
 class AdViewKit;
@@ -63,8 +85,22 @@ class AdViewKitDelegate {
     virtual ~AdViewKitDelegate() = default;
     virtual void adKitDidReceiveAd(AdViewKit& kit) = 0;
     virtual void adKitDidFailToReceiveAd(AdViewKit& kit, const AdKitError& error) = 0;
-    // The reader pressed an interstitial's close button.
+    // The reader pressed an interstitial's close button (or its rich-media
+    // ad closed itself).
     virtual void adKitCloseButtonPressed(AdViewKit& /*kit*/) {}
+    // A rich-media page made its web view: the delegate says what it may run.
+    virtual void adKitDidMakeWebView(AdViewKit& /*kit*/, WebView& /*webView*/) {}
+    // A bridge URL ("zz") from the ad's page: run it in that web view. The
+    // kit never loads it.
+    virtual void adKitBridgeURL(AdViewKit& /*kit*/, WebView& /*webView*/,
+                                const std::string& /*url*/, NavigationType /*type*/) {}
+    // The reader clicked the ad. webView: the page the click came from (none
+    // for image and text ads); allowBrowsing: the ad opened the address
+    // itself (MRAID open), so its landing page may be browsed.
+    virtual void adKitClicked(AdViewKit& /*kit*/, const std::string& /*url*/, WebView* /*webView*/,
+                              bool /*allowBrowsing*/) {}
+    // A rich-media ad asks to play a video.
+    virtual void adKitPlayVideo(AdViewKit& /*kit*/, const std::string& /*url*/) {}
 };
 
 class AdViewKit : public std::enable_shared_from_this<AdViewKit> {
@@ -99,7 +135,18 @@ class AdViewKit : public std::enable_shared_from_this<AdViewKit> {
     virtual void showCloseButtonAfterDelay(double seconds) = 0;
     virtual bool isShowingInterstitial() const = 0;
 
+    // The view the kit draws its ads into (held weakly).
+    virtual void attachView(std::weak_ptr<ui::View> view) { view_ = std::move(view); }
+    std::shared_ptr<ui::View> attachedView() const { return view_.lock(); }
+    // The rich-media page's web view while one is shown.
+    virtual std::shared_ptr<WebView> adWebView() const { return nullptr; }
+    // The orientation the ad asked for; the defaults when it asked nothing.
+    virtual AdOrientationProperties orientationProperties() const { return {}; }
+    // The reader tapped an image or text ad.
+    virtual void tap() {}
+
   private:
+    std::weak_ptr<ui::View> view_;
     AdKind kind_;
     std::weak_ptr<AdViewKitDelegate> delegate_;
     unsigned expandedMask_ = 0;

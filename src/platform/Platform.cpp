@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/AsciiText.h"
 #include "platform/Log.h"
 
 namespace velmo::platform {
@@ -33,13 +34,37 @@ Platform& Platform::current() {
     return *platform;
 }
 
-void Platform::openExternalURL(const std::string& url) {
-    if (externalURLObserver_)
-        externalURLObserver_(url);
-    launchExternalURL(url);
+bool Platform::canOpenURL(std::string_view url) {
+    std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    std::string scheme = asciiLowercase(url.substr(0, colon));
+    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel" ||
+           scheme == "sms";
 }
 
-void Platform::launchExternalURL(const std::string& url) {
+bool Platform::opensOutside(std::string_view url) const {
+    if (canOpenURL(url))
+        return true;
+    // The store application's own links, where the platform has one.
+    const std::string& storeScheme = appStore_.settings().scheme;
+    return !storeScheme.empty() && url.size() > storeScheme.size() &&
+           url[storeScheme.size()] == ':' &&
+           asciiLowercase(url.substr(0, storeScheme.size())) == asciiLowercase(storeScheme);
+}
+
+bool Platform::openExternalURL(const std::string& url) {
+    if (!opensOutside(url)) {
+        log(LogLevel::Warning, "platform", "Not opening " + url + " outside the application");
+        return false;
+    }
+    if (externalURLObserver_)
+        externalURLObserver_(url);
+    openAllowedURL(url);
+    return true;
+}
+
+void Platform::openAllowedURL(const std::string& url) {
     log("open externally: " + url);
 }
 

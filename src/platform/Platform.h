@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/AdKit.h"
 #include "platform/AppContext.h"
@@ -71,14 +72,20 @@ class Platform {
         return makeUnavailableAdViewKit(kind);
     }
 
-    // Hands an address to the system to open outside the application (the
-    // browser, the mail or phone application) through the backend's URI
-    // launcher, never a shell. Callers check the scheme first. The observer
-    // (the runner) hears of it, then the backend opens it.
-    void openExternalURL(const std::string& url);
+    // The one way out of the application: hands an address to the system
+    // (the browser, the mail, phone or messages application, the store)
+    // through the backend's URI launcher, never a shell. Only the schemes of
+    // canOpenURL and the store's own pass; any other address is refused with
+    // a log line and false. The observer (the runner) hears of it, then the
+    // backend opens it (headless: records it).
+    bool openExternalURL(const std::string& url);
     void setExternalURLObserver(std::function<void(const std::string& url)> observer) {
         externalURLObserver_ = std::move(observer);
     }
+    // Whether openExternalURL would hand the address on: http, https,
+    // mailto, tel and sms (and the store's own scheme, below).
+    static bool canOpenURL(std::string_view url);
+    bool opensOutside(std::string_view url) const;
 
     // The installed platform. Calling current() with none installed is a
     // programming error and aborts with a message.
@@ -90,9 +97,8 @@ class Platform {
 
   protected:
     Platform() = default;
-    // Opens the address. The base only logs; backends open it (headless:
-    // records it).
-    virtual void launchExternalURL(const std::string& url);
+    // Opens an address that passed the allow-list. The base only logs.
+    virtual void openAllowedURL(const std::string& url);
     // Destroys the objects of the context while every part of the platform
     // is still there. Backends call it first thing in their destructors; the
     // base destructor calls it again for what was made since.

@@ -1,5 +1,6 @@
 #include "ServiceRegistry.h"
 
+#include "AdServerService.h"
 #include "AudienceService.h"
 #include "ConfigDatabaseService.h"
 #include "MediaService.h"
@@ -39,6 +40,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<AudienceService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<AdServerService>(context);
         },
     };
 }

@@ -76,9 +76,9 @@ std::shared_ptr<WebView> GtkPlatform::makeWebView() {
     return view;
 }
 
-void GtkPlatform::launchExternalURL(const std::string& url) {
-    // The callers have already limited the schemes (http, https, mailto, tel,
-    // the store's own). GIO's launcher hands the address to the default
+void GtkPlatform::openAllowedURL(const std::string& url) {
+    // The platform has already limited the schemes (http, https, mailto,
+    // tel, sms, the store's own). GIO's launcher hands the address to the default
     // handler of its scheme; no shell is involved.
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {

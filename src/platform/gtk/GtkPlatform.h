@@ -48,7 +48,7 @@ class GtkPlatform : public Platform {
 
     std::shared_ptr<WebView> makeWebView() override;
     // Hands the address to the desktop's default handler for its scheme.
-    void launchExternalURL(const std::string& url) override;
+    void openAllowedURL(const std::string& url) override;
     // Switches the whole network off or on (monitor and HTTP client), as
     // --offline does at start; the change is announced like GLib's own.
     void setOffline(bool offline);

@@ -53,12 +53,27 @@ std::shared_ptr<WebView> HeadlessPlatform::makeWebView() {
     return view;
 }
 
-void HeadlessPlatform::launchExternalURL(const std::string& url) {
+void HeadlessPlatform::openAllowedURL(const std::string& url) {
     openedExternalURLs_.push_back(url);
 }
 
 std::shared_ptr<AdViewKit> HeadlessPlatform::makeAdViewKit(AdKind kind) {
+    if (options_.adServerAddress) {
+        auto kit = std::make_shared<adkit::ServerAdViewKit>(kind, *options_.adServerAddress);
+        std::erase_if(serverAdKits_, [](const auto& weak) { return weak.expired(); });
+        serverAdKits_.push_back(kit);
+        return kit;
+    }
     return adServer_->makeKit(kind);
+}
+
+std::vector<std::shared_ptr<adkit::ServerAdViewKit>> HeadlessPlatform::serverAdKits() {
+    std::vector<std::shared_ptr<adkit::ServerAdViewKit>> alive;
+    for (const auto& weak : serverAdKits_) {
+        if (auto kit = weak.lock())
+            alive.push_back(std::move(kit));
+    }
+    return alive;
 }
 
 std::vector<std::shared_ptr<HeadlessWebView>> HeadlessPlatform::webViews() {

@@ -7,10 +7,12 @@
 // keep exactly one alive at a time (the HeadlessTest fixture does).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/adkit/ServerAdViewKit.h"
 #include "platform/headless/HeadlessAdKit.h"
 #include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/headless/HeadlessRunLoop.h"
@@ -38,6 +40,10 @@ struct HeadlessOptions {
     AppStoreSettings appStore;
     // Where the audience-measurement start goes; empty: nowhere.
     std::string audienceEndpoint;
+    // An ad server to ask over HTTP (the sample backend, a test's server):
+    // ad views then get the kit every backend shares. None: the stand-in
+    // ad server below answers, on the virtual clock.
+    std::optional<std::string> adServerAddress;
 };
 
 class HeadlessPlatform : public Platform {
@@ -46,10 +52,11 @@ class HeadlessPlatform : public Platform {
     ~HeadlessPlatform() override;
 
     std::shared_ptr<WebView> makeWebView() override;
-    // Kits of the stand-in ad server below.
+    // Kits of the stand-in ad server below, or kits that ask the ad server
+    // over HTTP when the options name one.
     std::shared_ptr<AdViewKit> makeAdViewKit(AdKind kind) override;
     // Nothing is opened: the address is recorded for the test to read.
-    void launchExternalURL(const std::string& url) override;
+    void openAllowedURL(const std::string& url) override;
     // Every address handed to openExternalURL, oldest first.
     const std::vector<std::string>& openedExternalURLs() const { return openedExternalURLs_; }
 
@@ -58,6 +65,9 @@ class HeadlessPlatform : public Platform {
     HeadlessNetworkMonitor& networkMonitor() { return *monitor_; }
     // What ad requests get, and the ad kits made so far.
     HeadlessAdServer& adServer() { return *adServer_; }
+    // The kits that ask an ad server over HTTP (adServerAddress), still
+    // alive, oldest first.
+    std::vector<std::shared_ptr<adkit::ServerAdViewKit>> serverAdKits();
     const HeadlessOptions& options() const { return options_; }
 
     // The web views made so far that are still alive, oldest first.
@@ -76,6 +86,7 @@ class HeadlessPlatform : public Platform {
     std::vector<std::weak_ptr<HeadlessWebView>> webViews_;
     std::shared_ptr<HeadlessAdServer> adServer_ = std::make_shared<HeadlessAdServer>();
     std::vector<std::string> openedExternalURLs_;
+    std::vector<std::weak_ptr<adkit::ServerAdViewKit>> serverAdKits_;
 };
 
 }  // namespace velmo::platform

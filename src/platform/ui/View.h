@@ -20,6 +20,7 @@
 
 #include "platform/Device.h"
 #include "platform/RunLoop.h"
+#include "platform/WebView.h"
 
 namespace velmo::ui {
 
@@ -84,6 +85,27 @@ class View : public std::enable_shared_from_this<View> {
     // The image an image view shows (none for other views).
     const std::optional<Image>& image() const { return image_; }
     void setImage(std::optional<Image> image) { image_ = std::move(image); }
+    // The text a text view shows (a text ad; none for other views).
+    const std::optional<std::string>& text() const { return text_; }
+    void setText(std::optional<std::string> text) { text_ = std::move(text); }
+    // A web view that fills the view (a rich-media ad), or none.
+    const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
+    void setWebView(std::shared_ptr<platform::WebView> webView) { webView_ = std::move(webView); }
+    // What a tap on the view does (an image or text ad opens its address);
+    // tap() runs it when there is one and answers whether there was.
+    void setTapHandler(std::function<void()> handler) { tapHandler_ = std::move(handler); }
+    bool isTappable() const { return static_cast<bool>(tapHandler_); }
+    bool tap() {
+        if (!tapHandler_)
+            return false;
+        auto handler = tapHandler_;
+        handler();
+        return true;
+    }
+    // Counts changes of what the view shows, so a backend knows when to draw
+    // it anew.
+    std::uint64_t contentGeneration() const { return contentGeneration_; }
+    void contentChanged() { ++contentGeneration_; }
 
     // What reports and tests call the view ("ad", "offline-image", ...).
     std::string name;
@@ -110,6 +132,10 @@ class View : public std::enable_shared_from_this<View> {
     unsigned autoresizingMask_ = autoresizing::kNone;
     std::optional<Color> backgroundColor_;
     std::optional<Image> image_;
+    std::optional<std::string> text_;
+    std::shared_ptr<platform::WebView> webView_;
+    std::function<void()> tapHandler_;
+    std::uint64_t contentGeneration_ = 0;
     std::weak_ptr<View> superview_;
     std::vector<std::shared_ptr<View>> subviews_;
     platform::ScopedTimer animation_;

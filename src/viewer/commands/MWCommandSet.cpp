@@ -1,5 +1,6 @@
 #include "viewer/commands/MWCommandSet.h"
 
+#include "viewer/commands/AdCommands.h"
 #include "viewer/commands/CacheCommands.h"
 #include "viewer/commands/DataCommands.h"
 #include "viewer/commands/FormatCommandFormatDate.h"
@@ -9,6 +10,8 @@
 namespace velmo {
 
 MWCommandSet::MWCommandSet() {
+    add<AdCommandGetAdConfig>();
+    add<AdCommandOpenAdLink>();
     add<CacheCommandHasKey>();
     add<CacheCommandLoad>();
     add<CacheCommandRemove>();
