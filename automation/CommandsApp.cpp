@@ -43,6 +43,9 @@ CommandResult foreground(Runner& runner, const Dictionary&) {
     return CommandResult::done();
 }
 
+// A push through the platform's push layer. With "active": false the
+// reader opened the application from the notification: it arrives while
+// the application is inactive, which then becomes active.
 CommandResult push(Runner& runner, const Dictionary& request) {
     const auto& app = runner.app();
     if (!app)
@@ -50,7 +53,15 @@ CommandResult push(Runner& runner, const Dictionary& request) {
     const Dictionary* payload = request.get("payload").dictionary();
     if (!payload)
         return CommandResult::fail("\"payload\" must be an object (the notification's payload)");
-    app->applicationDidReceiveRemoteNotification(*payload);
+    const Value& active = request.get("active");
+    if (!active.isNull() && !active.isBool())
+        return CommandResult::fail("\"active\" must be true or false");
+    bool inactive = active.isBool() && !active.boolValue();
+    if (inactive && app->isApplicationActive())
+        app->applicationWillResignActive();
+    runner.backend().platform().remoteNotifications().deliver(*payload);
+    if (inactive)
+        app->applicationDidBecomeActive();
     runner.runUntilIdle();
     return CommandResult::done();
 }

@@ -1,6 +1,11 @@
 #include "StateFields.h"
 
 #include "Classes/VelmoAppDelegate.h"
+#include "Classes/VelmoDataSource.h"
+#include "Classes/VelmoViewController.h"
+#include "Classes/VelmoZoomList.h"
+#include "platform/OfflineRequestQueue.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 #include "ListReport.h"
 #include "NameList.h"
 #include "Runner.h"
@@ -89,8 +94,12 @@ Value buttons(Runner& runner) {
     if (!content)
         return {};
     Array out;
-    for (const auto& button : content->buttons())
-        out.emplace_back(Dictionary{{"name", button.name}, {"enabled", button.enabled}});
+    for (const auto& button : content->buttons()) {
+        Dictionary entry{{"name", button.name}, {"enabled", button.enabled}};
+        if (button.selected)
+            entry.set("selected", true);
+        out.emplace_back(std::move(entry));
+    }
     return Value(std::move(out));
 }
 
@@ -128,6 +137,51 @@ Value panel(Runner& runner) {
     return Dictionary{{"screen", Value(screen->className())},
                       {"text", Value(screen->panel()->text)},
                       {"spinner", Value(screen->panel()->spinner)}};
+// The platform's push side: the badge, the types asked for and granted,
+// the registrations waiting for the network.
+Value push(Runner& runner) {
+    auto& notifications = runner.platform().remoteNotifications();
+    return Dictionary{
+        {"badge", notifications.applicationIconBadgeNumber()},
+        {"requestedTypes", notifications.requestedRemoteNotificationTypes()},
+        {"enabledTypes", notifications.enabledRemoteNotificationTypes()},
+        {"delivered", notifications.deliveredCount()},
+        {"localNotifications",
+         static_cast<std::int64_t>(notifications.scheduledLocalNotifications().size())},
+        {"waitingRequests",
+         static_cast<std::int64_t>(platform::OfflineRequestQueue::shared()->waitingCount())},
+    };
+}
+
+Value tagsOf(const std::vector<std::string>& tags) {
+    return names(tags);
+}
+
+// The main screen once it exists: its list, category, stored filters and
+// the breaking-news alerts it holds.
+Value mainScreen(Runner& runner) {
+    const auto& delegate = runner.app();
+    auto screen = delegate ? delegate->velmoViewController() : nullptr;
+    if (!screen)
+        return {};
+    auto& preferences = runner.platform().preferences();
+    auto storedTags = [&preferences](std::string_view key) {
+        std::vector<std::string> tags;
+        if (auto array = preferences.arrayForKey(key)) {
+            for (const Value& tag : *array)
+                tags.push_back(tag.stringOr(""));
+        }
+        return tags;
+    };
+    const auto& list = screen->currentZoomList();
+    return Dictionary{
+        {"list", list ? Value(list->className()) : Value()},
+        {"category", screen->currentCategory()},
+        {"section", list ? Value(list->headerSection()) : Value()},
+        {"tagFilter", tagsOf(storedTags(prefs::kTagFilter))},
+        {"barTagFilter", tagsOf(storedTags(prefs::kHorizontalNavBarTagFilter))},
+        {"queuedAlerts", static_cast<std::int64_t>(screen->queuedAlertCount())},
+    };
 }
 
 // The launch ad while the start has one: whether it is on screen.
@@ -164,6 +218,8 @@ std::vector<StateField> stateFields() {
         {"form", form},
         {"panel", panel},
         {"network", network},
+        {"push", push},
+        {"main", mainScreen},
     };
 }
 

@@ -27,6 +27,8 @@ platform::HeadlessOptions platformOptions(const RunnerOptions& options) {
         out.appStore.domain = *options.storeDomain;
     if (options.adServer)
         out.adServerAddress = platform::adkit::kDefaultAdServerAddress;
+    if (options.pushToken)
+        out.pushToken = platform::tokenFromHex(*options.pushToken);
     return out;
 }
 

@@ -29,6 +29,7 @@ class HeadlessRunnerBackend : public RunnerBackend {
     std::size_t scriptCount(const platform::WebView& view) const override;
     std::string script(const platform::WebView& view, std::size_t index) const override;
     std::optional<bool> navigatePage(platform::WebView& view, const std::string& url) override;
+
     bool setScriptAnswer(platform::WebView& view, const std::string& script,
                          const std::string& value) override;
     bool setNetworkOnline(bool online) override;

@@ -1,6 +1,8 @@
 #include "RunnerOptions.h"
 
 
+#include "platform/RemoteNotifications.h"
+
 namespace velmo::runner {
 
 std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** argv) {
@@ -24,6 +26,11 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
                 if (auto refused = arguments.refuseValue())
                     return *refused;
                 options.adServer = true;
+            } else if (argument == "--push-token") {
+                auto text = arguments.value();
+                if (!text || !platform::tokenFromHex(*text))
+                    return "--push-token wants the device token in hexadecimal";
+                options.pushToken = *text;
             } else {
                 return cli::unknownOption(argument);
             }
@@ -55,7 +62,9 @@ std::string runnerUsage() {
            "  --audience URL        send the audience-measurement start there (default: nowhere)\n"
            "  --store-domain HOST   the store's domain, where store links stop (default localhost)\n"
            "  --ad-server           ads come from the ad server over HTTP (the sample\n"
-           "                        backend's /adserver/ad), not from the stand-in\n";
+           "                        backend's /adserver/ad), not from the stand-in\n"
+           "  --push-token HEX      push registrations get this device token (default: none,\n"
+           "                        registrations fail)\n";
 }
 
 }  // namespace velmo::runner

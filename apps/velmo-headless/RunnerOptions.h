@@ -20,6 +20,9 @@ struct RunnerOptions : cli::ReaderOptions {
     // Ad views ask the ad server over HTTP (the kit's address, rewritten by
     // --backend like every shipped address) instead of the stand-in.
     bool adServer = false;
+    // The device token a push registration is answered with (hexadecimal);
+    // none: registrations fail, as without a push service.
+    std::optional<std::string> pushToken;
 };
 
 // The options, or an error text.

@@ -38,6 +38,11 @@ std::shared_ptr<QenvoAppDelegateBase> QenvoAppDelegateBase::shared() {
 }
 
 void QenvoAppDelegateBase::setShared(std::shared_ptr<QenvoAppDelegateBase> delegate) {
+    // The platform hands tokens and pushes to the shared delegate.
+    if (platform::Platform::isInstalled()) {
+        platform::current().remoteNotifications().setDelegate(
+            std::weak_ptr<platform::RemoteNotificationDelegate>(delegate));
+    }
     ApplicationServices::install(std::move(delegate));
 }
 
@@ -220,7 +225,7 @@ int QenvoAppDelegateBase::internetConnectionStatus() {
 
 void QenvoAppDelegateBase::registerForRemoteNotificationTypes(int typeMask) {
     requestedRemoteNotificationTypes_ = typeMask;
-    platform::log("Registering for remote notifications of types " + std::to_string(typeMask));
+    platform::current().remoteNotifications().registerForRemoteNotificationTypes(typeMask);
 }
 
 // ---- Leaving and returning to the foreground ----
@@ -309,5 +314,11 @@ bool QenvoAppDelegateBase::applicationOpenURL(const std::string& url,
 
 void QenvoAppDelegateBase::applicationDidRegisterForRemoteNotifications(
     const Bytes& /*deviceToken*/) {}
+
+void QenvoAppDelegateBase::applicationDidFailToRegisterForRemoteNotifications(
+    const std::string& reason) {
+    // Nothing to do: the reader simply gets no pushes.
+    platform::log("Remote notification registration failed: " + reason);
+}
 
 }  // namespace velmo

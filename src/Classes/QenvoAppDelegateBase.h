@@ -17,6 +17,7 @@
 #include "Classes/Database/ApplicationServices.h"
 #include "Classes/iTunesConnector.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RemoteNotifications.h"
 #include "platform/RunLoop.h"
 #include "platform/Value.h"
 #include "platform/ui/Alert.h"
@@ -37,6 +38,7 @@ class OperationQueue;
 
 class QenvoAppDelegateBase : public ApplicationServices,
                              public iTunesConnectorDelegate,
+                             public platform::RemoteNotificationDelegate,
                              public std::enable_shared_from_this<QenvoAppDelegateBase> {
   public:
     QenvoAppDelegateBase();
@@ -57,14 +59,15 @@ class QenvoAppDelegateBase : public ApplicationServices,
     virtual void applicationWillEnterForeground();
     virtual void applicationDidBecomeActive();
     virtual void applicationWillTerminate();
-    virtual void applicationDidReceiveRemoteNotification(const Dictionary& userInfo);
+    void applicationDidReceiveRemoteNotification(const Dictionary& userInfo) override;
     // A URL handed to the application: "fb..." schemes go to the Facebook
     // login; anything else is not handled (false).
     virtual bool applicationOpenURL(const std::string& url);
     // A URL another application sent: every one goes to the Facebook
     // client's app-call handler.
     virtual bool applicationOpenURL(const std::string& url, const std::string& sourceApplication);
-    virtual void applicationDidRegisterForRemoteNotifications(const Bytes& deviceToken);
+    void applicationDidRegisterForRemoteNotifications(const Bytes& deviceToken) override;
+    void applicationDidFailToRegisterForRemoteNotifications(const std::string& reason) override;
 
     // ---- Offered to other parts ----
     // The content database, but only once the start has passed the update
@@ -82,6 +85,7 @@ class QenvoAppDelegateBase : public ApplicationServices,
     void setApplicationIsLaunching(bool launching);
     const Dictionary& launchOptions() const override { return launchOptions_; }
     void setLaunchOptions(Dictionary options) { launchOptions_ = std::move(options); }
+    void clearLaunchOptions() override { launchOptions_ = Dictionary{}; }
     // Whether the platform reports the application as active (foreground and
     // receiving events); false until the first became-active callback.
     bool isApplicationActive() const { return applicationActive_; }

@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "Classes/Database/ContentItem.h"
+#include "Classes/Database/SavedItemMigration.h"
 #include "Classes/Database/WritableDatabaseManager.h"
+#include "Classes/OrvaneNewsSearchViewController.h"
+#include "Classes/TopHorizontalNavZoomList.h"
+#include "Classes/VelmoAboutPartnerView.h"
+#include "Classes/VelmoWebViewController.h"
+#include "Classes/VelmoZoomList.h"
+#include "lists/SavedArticlesViewController.h"
+#include "platform/Log.h"
+#include "platform/ui/ScreenClassRegistry.h"
 #include "Classes/QXAppAlerts.h"
 #include "Classes/QXNavigationController.h"
 #include "Classes/ReadLaterSaveMenu.h"
@@ -25,9 +35,8 @@ namespace velmo {
 
 namespace {
 
-// Alert and sound: the remote-notification types the application asks for.
-constexpr int kPushNotificationTypes = 6;
-const char* const kBreakingNewsTag = "BreakingNews";
+constexpr int kPushNotificationTypes = PushNotificationsHelper::kBreakingNewsNotificationTypes;
+const char* const kBreakingNewsTag = PushNotificationsHelper::kBreakingNewsTag;
 
 void storeWhereAbsent(std::string_view key, Value value) {
     auto& preferences = platform::current().preferences();
@@ -65,8 +74,10 @@ bool VelmoAppDelegate::applicationDidFinishLaunching(const Dictionary& launchOpt
     canShowLoadingScreenAd_ = !(preferences.boolForKey(prefs::kShowColorChooser) ||
                                 preferences.boolForKey(prefs::kShowFtueHelpOverlay));
 
-    // The screens that generic parts create by class name are registered
-    // with those parts as they are built.
+    registerScreenClasses();
+    // Saved items of old archives are upgraded as they are first read, so
+    // the hook is in place before anything reads them.
+    ContentItem::setSavedItemMigrationBlock(SavedItemMigration::migrate);
     navigationController_ = std::make_shared<QXNavigationController>();
     // The lists open their stories in the application's story viewer.
     installArticleViewerFactory();
@@ -78,6 +89,27 @@ bool VelmoAppDelegate::applicationDidFinishLaunching(const Dictionary& launchOpt
     showAlertForPushNotification_ =
         !(PushNotificationsHelper::notificationPending() && !isApplicationActive());
     return answer;
+}
+
+void VelmoAppDelegate::registerScreenClasses() {
+    auto& registry = ui::ScreenClassRegistry::shared();
+    registry.registerClass(VelmoViewController::kInterfaceFile,
+                           [] { return std::make_shared<VelmoViewController>(); });
+    registry.registerClass(VelmoZoomList::kInterfaceFile,
+                           [] { return std::make_shared<VelmoZoomList>(); });
+    registry.registerClass(TopHorizontalNavZoomList::kInterfaceFile,
+                           [] { return std::make_shared<TopHorizontalNavZoomList>(); });
+    registry.registerClass(WeatherShowingZoomList::kInterfaceFile,
+                           [] { return std::make_shared<WeatherShowingZoomList>(); });
+    registry.registerClass("SavedArticlesViewController",
+                           [] { return std::make_shared<SavedArticlesViewController>(); });
+    registry.registerClass("OrvaneNewsSearchViewController",
+                           [] { return std::make_shared<OrvaneNewsSearchViewController>(); });
+    registry.registerClass(VelmoWebViewController::kClassName,
+                           [] { return std::make_shared<VelmoWebViewController>(); });
+    registry.registerClass(VelmoAboutPartnerView::kClassName,
+                           [] { return std::make_shared<VelmoAboutPartnerView>(); });
+    ZoomList::registerScreenClasses();
 }
 
 void VelmoAppDelegate::storeFirstRunFlags() {
@@ -208,8 +240,12 @@ void VelmoAppDelegate::finalStartupStage() {
 void VelmoAppDelegate::ensureRootViewController() {
     if (!navigationController_)
         return;
-    if (!velmoViewController_)
-        velmoViewController_ = std::make_shared<VelmoViewController>();
+    if (!velmoViewController_) {
+        velmoViewController_ = ui::ScreenClassRegistry::shared().makeAs<VelmoViewController>(
+            VelmoViewController::kInterfaceFile);
+        if (!velmoViewController_)
+            return;
+    }
 
     std::vector<std::shared_ptr<ui::ViewController>> stack =
         navigationController_->viewControllers();
@@ -285,15 +321,24 @@ void VelmoAppDelegate::setNotificationsSuspended(bool suspended) {
 
     if (showAlertForPushNotification_) {
         std::weak_ptr<VelmoViewController> weakMain = velmoViewController_;
-        platform::mainLoop().after(2.0, [weakMain] {
+        platform::mainLoop().after(kHeldPushDelay, [weakMain] {
             if (auto main = weakMain.lock())
                 main->showBreakingNewsAlert();
         });
     } else {
-        velmoViewController_->showBreakingNewsDetails((*payload)["aps"]["alert"],
-                                                      Date{platform::mainLoop().now()});
-        showAlertForPushNotification_ = true;
+        openBreakingNewsDirectly(*payload);
     }
+}
+
+void VelmoAppDelegate::openBreakingNewsDirectly(const Dictionary& payload) {
+    showAlertForPushNotification_ = true;
+    std::optional<std::string> text = PushNotificationsHelper::alertText(payload);
+    if (!text) {
+        platform::log("Breaking news not opened: the push's \"aps\" \"alert\" is not a text");
+        PushNotificationsHelper::clearNotification();
+        return;
+    }
+    velmoViewController_->showBreakingNewsDetails(*text, platform::mainLoop().now());
 }
 
 void VelmoAppDelegate::applicationDidReceiveRemoteNotification(const Dictionary& userInfo) {
@@ -304,9 +349,7 @@ void VelmoAppDelegate::applicationDidReceiveRemoteNotification(const Dictionary&
     if (showAlertForPushNotification_) {
         velmoViewController_->showBreakingNewsAlert();
     } else {
-        velmoViewController_->showBreakingNewsDetails(userInfo["aps"]["alert"],
-                                                      Date{platform::mainLoop().now()});
-        showAlertForPushNotification_ = true;
+        openBreakingNewsDirectly(userInfo);
     }
 }
 

@@ -51,7 +51,15 @@ class VelmoAppDelegate : public QenvoAppDelegateBase {
     void showMainScreenIfReady();
 
   private:
+    // A push announced after the main screen is up waits this long (seconds).
+    static constexpr double kHeldPushDelay = 2.0;
+
     void storeFirstRunFlags();
+    // The screens made by class name.
+    void registerScreenClasses();
+    // Opens the push's story at once (the reader opened the application
+    // from the notification); nothing but a log line without alert text.
+    void openBreakingNewsDirectly(const Dictionary& payload);
 
     std::shared_ptr<VelmoViewController> velmoViewController_;
     bool canShowLoadingScreenAd_ = false;

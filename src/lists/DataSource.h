@@ -144,6 +144,11 @@ class DataSource : public std::enable_shared_from_this<DataSource> {
         const IndexPath&) {
         return nullptr;
     }
+    // The screen class (by registered name) a jump address opens in; none:
+    // the plain web screen.
+    virtual std::optional<std::string> viewControllerForSectionAtIndexPath(const IndexPath&) {
+        return std::nullopt;
+    }
     // The interface file of the list a group opens in; none: the same as the
     // current list's.
     virtual std::optional<std::string> zoomListNIBForSelectedIndexPath(const IndexPath&) {

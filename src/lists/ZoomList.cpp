@@ -4,7 +4,10 @@
 #include "Classes/Database/ContentItem.h"
 #include "bridge/WebViewController.h"
 #include "lists/DataSource.h"
+#include "lists/ZoomListWithStreaming.h"
+#include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/ui/ScreenClassRegistry.h"
 
 namespace velmo {
 
@@ -34,7 +37,22 @@ void ZoomList::setDataSource(std::shared_ptr<DataSource> dataSource) {
     }
 }
 
+void ZoomList::registerScreenClasses() {
+    auto& registry = ui::ScreenClassRegistry::shared();
+    if (!registry.isRegistered("ZoomList"))
+        registry.registerClass("ZoomList", [] { return std::make_shared<ZoomList>(); });
+    if (!registry.isRegistered("ZoomListWithStreaming")) {
+        registry.registerClass("ZoomListWithStreaming",
+                               [] { return std::make_shared<ZoomListWithStreaming>(); });
+    }
+    if (!registry.isRegistered("WebViewController")) {
+        registry.registerClass("WebViewController",
+                               [] { return std::make_shared<WebViewController>(); });
+    }
+}
+
 void ZoomList::viewDidLoad() {
+    registerScreenClasses();
     observeDataSource();
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     auto& center = platform::current().notifications();
@@ -138,13 +156,21 @@ void ZoomList::resolveSelection(const IndexPath& indexPath) {
         return;
 
     if (auto url = dataSource_->jumpURLForSelectedIndexPath(indexPath)) {
-        auto page = std::make_shared<WebViewController>();
+        std::string name =
+            dataSource_->viewControllerForSectionAtIndexPath(indexPath).value_or("WebViewController");
+        auto page = ui::ScreenClassRegistry::shared().makeAs<WebViewController>(name);
+        if (!page) {
+            platform::log("\"" + name + "\" is no web screen; " + *url + " not opened");
+            return;
+        }
         page->loadURL(*url);
         openSelected(page, indexPath);
         return;
     }
     if (auto child = dataSource_->dataSourceForSelectedIndexPath(indexPath)) {
-        auto nested = makeNestedList(std::move(child));
+        auto nested = makeNestedList(std::move(child), indexPath);
+        if (!nested)
+            return;
         nested->detailViewController = detailViewController;
         nested->navigationControllerToUse = navigationControllerToUse;
         openSelected(nested, indexPath);
@@ -160,8 +186,23 @@ void ZoomList::resolveSelection(const IndexPath& indexPath) {
         openSelected(viewer, indexPath);
 }
 
-std::shared_ptr<ZoomList> ZoomList::makeNestedList(std::shared_ptr<DataSource> dataSource) {
-    return std::make_shared<ZoomList>(std::move(dataSource));
+std::shared_ptr<ZoomList> ZoomList::makeNestedList(std::shared_ptr<DataSource> dataSource,
+                                                   const IndexPath& indexPath) {
+    registerScreenClasses();
+    std::string name =
+        dataSource_->zoomListNIBForSelectedIndexPath(indexPath).value_or(interfaceFileName());
+    auto& registry = ui::ScreenClassRegistry::shared();
+    if (!registry.isRegistered(name)) {
+        platform::log("No list screen class named \"" + name + "\"; the group is not opened");
+        return nullptr;
+    }
+    auto nested = registry.makeAs<ZoomList>(name);
+    if (!nested) {
+        platform::log("\"" + name + "\" is no list screen; the group is not opened");
+        return nullptr;
+    }
+    nested->setDataSource(std::move(dataSource));
+    return nested;
 }
 
 std::shared_ptr<ui::NavigationController> ZoomList::pushingNavigationController() const {

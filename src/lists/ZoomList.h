@@ -32,6 +32,12 @@ class ZoomList : public ui::ViewController, public ui::ListContent {
     ~ZoomList() override;
 
     std::string className() const override { return "ZoomList"; }
+    // The interface file the screen was made from; it names its class in
+    // the screen class registry, so a group row opens a list of this kind.
+    virtual std::string interfaceFileName() const { return className(); }
+    // Registers the generic list screens by class name where no class of
+    // that name is registered yet.
+    static void registerScreenClasses();
 
     const std::shared_ptr<DataSource>& dataSource() const { return dataSource_; }
     void setDataSource(std::shared_ptr<DataSource> dataSource);
@@ -60,8 +66,11 @@ class ZoomList : public ui::ViewController, public ui::ListContent {
     void didSelectRow(int section, int row) override;
 
   protected:
-    // The list a group row opens in: a screen of the same kind.
-    virtual std::shared_ptr<ZoomList> makeNestedList(std::shared_ptr<DataSource> dataSource);
+    // The list a group row opens in: the class the data source names for
+    // the row, else one of this screen's own kind; none (logged) when no
+    // list class of that name is registered.
+    virtual std::shared_ptr<ZoomList> makeNestedList(std::shared_ptr<DataSource> dataSource,
+                                                     const IndexPath& indexPath);
     // Pushes (or presents) a screen the selection opened.
     void openSelected(const std::shared_ptr<ui::ViewController>& screen,
                       const IndexPath& indexPath);

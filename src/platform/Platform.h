@@ -25,6 +25,7 @@
 #include "platform/NetworkActivityIndicator.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "platform/RemoteNotifications.h"
 #include "platform/RunLoop.h"
 #include "platform/WebView.h"
 #include "platform/ui/ScreenHost.h"
@@ -60,6 +61,8 @@ class Platform {
     NetworkActivityIndicator& networkActivity() { return networkActivity_; }
     // Sends nothing unless the backend was given an endpoint.
     AudienceMeasurement& audience() { return audience_; }
+    // Push tokens, arriving pushes, the badge and local notifications.
+    RemoteNotifications& remoteNotifications() { return remoteNotifications_; }
     // The process-wide objects of the application running on this platform;
     // current while the platform is installed, cleared when it goes.
     AppContext& context() { return *context_; }
@@ -126,6 +129,7 @@ class Platform {
     NetworkActivityIndicator networkActivity_;
     AudienceMeasurement audience_;
     std::function<void(const std::string&)> externalURLObserver_;
+    RemoteNotifications remoteNotifications_;
 };
 
 // Shorthands for the installed platform.

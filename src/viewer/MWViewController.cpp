@@ -399,7 +399,8 @@ void MWViewController::logoClicked() {
 // --- Menus ----------------------------------------------------------------------------------
 
 void MWViewController::shareAction(std::shared_ptr<ContentItem> item) {
-    recordContentView("/" + metricString() + "/Share");
+    if (recordsShareMetric())
+        recordContentView("/" + metricString() + "/Share");
     if (!platform::current().device().isTablet()) {
         ContentItemViewer::shareAction(std::move(item));
         return;
@@ -417,7 +418,8 @@ void MWViewController::shareAction(std::shared_ptr<ContentItem> item) {
 void MWViewController::shareActionWithParams(const Dictionary& params) {
     if (platform::current().device().isTablet())
         return;
-    recordContentView("/" + metricString() + "/Share");
+    if (recordsShareMetric())
+        recordContentView("/" + metricString() + "/Share");
     ContentItemViewer::shareActionWithParams(params);
 }
 

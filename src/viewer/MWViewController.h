@@ -151,6 +151,8 @@ class MWViewController : public ContentItemViewer, public ContentItemViewerDeleg
     // --- Menus and metrics ------------------------------------------------------
 
     void shareAction(std::shared_ptr<ContentItem> item) override;
+    // Whether sharing from this screen is recorded as a usage metric.
+    virtual bool recordsShareMetric() const { return true; }
     void shareActionWithParams(const Dictionary& params) override;
     // The page reports its own content views.
     void recordMetric(const std::string& /*path*/) override {}

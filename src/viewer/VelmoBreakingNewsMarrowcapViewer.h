@@ -21,6 +21,8 @@ class VelmoBreakingNewsMarrowcapViewer : public VelmoMarrowcapViewer {
 
     // The breaking-news share menu.
     std::string shareSectionName() const override { return kAdAreaName; }
+    // A breaking-news story is no story of a list: sharing it is not counted.
+    bool recordsShareMetric() const override { return false; }
 };
 
 }  // namespace velmo

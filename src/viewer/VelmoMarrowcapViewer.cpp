@@ -24,7 +24,8 @@ VelmoMarrowcapViewer::VelmoMarrowcapViewer() {
 void VelmoMarrowcapViewer::shareButtonPressed() {
     if (!sharingEnabled)
         return;
-    recordContentView(metricString() + "/share");
+    if (recordsShareMetric())
+        recordContentView(metricString() + "/share");
     shareAction(nullptr);
 }
 

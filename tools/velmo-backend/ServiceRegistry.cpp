@@ -8,6 +8,7 @@
 #include "PackageService.h"
 #include "ReadLaterService.h"
 #include "StoreService.h"
+#include "PushService.h"
 #include "StreamingService.h"
 
 namespace velmo::backend {
@@ -43,6 +44,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<AdServerService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<PushService>(context);
         },
     };
 }

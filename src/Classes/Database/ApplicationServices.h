@@ -54,6 +54,8 @@ class ApplicationServices {
     virtual bool notificationsSuspended() const = 0;
     virtual void setNotificationsSuspended(bool suspended) = 0;
     virtual const Dictionary& launchOptions() const = 0;
+    // Drops the launch options (and with them a pending push payload).
+    virtual void clearLaunchOptions() = 0;
 };
 
 }  // namespace velmo

@@ -75,7 +75,10 @@ void SavedItemMigration::migrate(int oldVersion, int /*currentVersion*/, Content
     auto detail = item.detail();
     if (!detail || !detail->htmlFragment())
         return;
-    detail->setHtmlFragment(extractContent(*detail->htmlFragment()));
+    // A page without the division keeps its body: a whole page still reads
+    // better than no story at all.
+    if (auto content = extractContent(*detail->htmlFragment()))
+        detail->setHtmlFragment(std::move(content));
 }
 
 }  // namespace velmo

@@ -2,8 +2,9 @@
 
 // The upgrade of saved items archived before records were versioned: those
 // records kept the whole story page as the HTML body, and the story's own
-// text is the page's "content" division. The main screen registers migrate()
-// as the saved-item migration hook (ContentItem::setSavedItemMigrationBlock).
+// text is the page's "content" division. The application registers migrate()
+// as the saved-item migration hook (ContentItem::setSavedItemMigrationBlock)
+// at start-up, before saved items are first read.
 
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ class SavedItemMigration {
     static std::optional<std::string> extractContent(std::string_view html);
 
     // The hook: for records of version 0 whose detail has an HTML body, the
-    // body becomes extractContent of it (none when nothing matches).
+    // body becomes extractContent of it; a body where nothing matches stays.
     static void migrate(int oldVersion, int currentVersion, ContentItem& item);
 };
 

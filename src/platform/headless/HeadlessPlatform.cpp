@@ -28,6 +28,8 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
     host_ = host.get();
     screenHost_ = std::move(host);
 
+    remoteNotifications_.setTokenSource([this] { return options_.pushToken; });
+
     setOffline(options_.offline);
     // From here on a change of the network is news to the application.
     monitor_->announceChanges(notifications_, *loop_);

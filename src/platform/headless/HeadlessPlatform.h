@@ -44,6 +44,9 @@ struct HeadlessOptions {
     // ad views then get the kit every backend shares. None: the stand-in
     // ad server below answers, on the virtual clock.
     std::optional<std::string> adServerAddress;
+    // The device token a push registration is answered with; none: the
+    // registration fails, as on a device without the push service.
+    std::optional<Bytes> pushToken;
 };
 
 class HeadlessPlatform : public Platform {

@@ -19,6 +19,10 @@ struct ButtonInfo {
     bool enabled = true;
     // What the button says; backends make one from the name when empty.
     std::string caption;
+    // An image of the bundle shown instead of the caption (its file path),
+    // and whether the button is the chosen one of a group (a switch).
+    std::string imagePath;
+    bool selected = false;
 };
 
 class ButtonContent {

@@ -35,6 +35,8 @@ inline constexpr std::string_view kLastTopicIndex = "lastTopicIndex";
 // Push notifications.
 inline constexpr std::string_view kNewNotifications = "NewNotifications";
 inline constexpr std::string_view kPushNotificationsDeviceToken = "PushNotificationsDeviceToken";
+// An alias sent with the push registration; written by no part of the reader.
+inline constexpr std::string_view kUADeviceAlias = "_UADeviceAliasKey";
 
 // The last application alert's state (a dictionary).
 inline constexpr std::string_view kAppAlertState = "USER_DEFAULTS_KEY_APPALERT_GUID";

@@ -54,6 +54,18 @@ std::string QXDateFormatting::currentTimeZoneIdentifier() {
                : std::string();
 }
 
+std::string QXDateFormatting::currentTimeZoneName() {
+    std::string named = currentTimeZoneIdentifier();
+    if (!named.empty())
+        return named;
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString id;
+    zone->getID(id);
+    std::string out;
+    id.toUTF8String(out);
+    return out;
+}
+
 std::optional<std::string> QXDateFormatting::format(double secondsSince1970,
                                                     std::string_view pattern) {
     const std::string localeId = currentLocaleIdentifier();

@@ -24,6 +24,9 @@ class QXDateFormatting {
     // The locale and time zone in force now ("" for the system's own).
     static std::string currentLocaleIdentifier();
     static std::string currentTimeZoneIdentifier();
+    // The name of the time zone dates are shown in (the system's own
+    // when the device names none), e.g. "Europe/Paris".
+    static std::string currentTimeZoneName();
 };
 
 }  // namespace velmo
