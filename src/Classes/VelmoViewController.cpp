@@ -291,7 +291,7 @@ std::vector<ui::ButtonInfo> VelmoViewController::buttons() const {
         {"search", true, "Search"},
     };
     if (currentZoomList_) {
-        for (ui::ButtonInfo& button : currentZoomList_->buttons())
+        for (ui::ButtonInfo& button : currentZoomList_->headerButtons())
             all.push_back(std::move(button));
     }
     return all;
@@ -307,7 +307,7 @@ bool VelmoViewController::pressButton(const std::string& name) {
     } else if (name == "search") {
         searchButtonClick();
     } else {
-        return currentZoomList_ && currentZoomList_->pressButton(name);
+        return currentZoomList_ && currentZoomList_->pressHeaderButton(name);
     }
     return true;
 }

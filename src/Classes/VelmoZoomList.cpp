@@ -159,7 +159,7 @@ std::optional<std::string> VelmoZoomList::bundleImage(const std::string& name) {
     return platform::current().bundle().pathForResource(name, "png");
 }
 
-std::vector<ui::ButtonInfo> VelmoZoomList::buttons() const {
+std::vector<ui::ButtonInfo> VelmoZoomList::headerButtons() const {
     if (!listsShow())
         return {};
     ui::ButtonInfo videos{"videos", true, videosButtonTitle()};
@@ -170,7 +170,7 @@ std::vector<ui::ButtonInfo> VelmoZoomList::buttons() const {
     return {videos, twitter};
 }
 
-bool VelmoZoomList::pressButton(const std::string& name) {
+bool VelmoZoomList::pressHeaderButton(const std::string& name) {
     if (!listsShow())
         return false;
     if (name == "videos") {

@@ -25,7 +25,7 @@ class VelmoDataSource;
 // Posted when the colour theme (or another display setting) changes.
 inline constexpr const char* kVelmoSettingsChangedNotification = "Qenvo-Velmo-Settings-Changed";
 
-class VelmoZoomList : public ZoomListWithStreaming, public ui::ButtonContent {
+class VelmoZoomList : public ZoomListWithStreaming {
   public:
     static constexpr const char* kInterfaceFile = "VelmoZoomList";
     // The separator colour while the Twitter button is selected (RGB).
@@ -60,9 +60,10 @@ class VelmoZoomList : public ZoomListWithStreaming, public ui::ButtonContent {
     // Whether the separators take the Twitter colour.
     bool usesTwitterSeparatorColor() const { return twitterSelected(); }
 
-    // ---- ButtonContent: "videos" and "twitter" while a show is listed ----
-    std::vector<ui::ButtonInfo> buttons() const override;
-    bool pressButton(const std::string& name) override;
+    // ---- The header's buttons: "videos" and "twitter" while a show is
+    // listed (the main screen offers them with its own) ----
+    std::vector<ui::ButtonInfo> headerButtons() const;
+    bool pressHeaderButton(const std::string& name);
 
     // The weather pseudo-row reads as the weather header.
     ui::RowInfo rowInfo(int section, int row) const override;

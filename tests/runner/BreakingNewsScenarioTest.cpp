@@ -102,7 +102,7 @@ TEST_F(BreakingNewsScenarioTest, ARegistrationWaitsForTheNetworkAndIsSentOnce) {
     RunnerSession runner(arguments(true));
     start(runner);
     EXPECT_EQ(runner.state().get("push")["waitingRequests"].intValue(), 1) << runner.transcript();
-    auto events = runner.send(R"({"do":"network","reachable":true})");
+    auto events = runner.send(R"({"do":"network","online":true})");
     auto more = runner.send(R"({"do":"advance","seconds":5})");
     events.insert(events.end(), more.begin(), more.end());
     EXPECT_EQ(puts(events), 1) << runner.transcript();

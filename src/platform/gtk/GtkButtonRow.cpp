@@ -41,15 +41,24 @@ void ButtonRow::update() {
     auto* offered = dynamic_cast<ui::ButtonContent*>(screen.get());
     std::vector<ui::ButtonInfo> buttons =
         offered ? offered->buttons() : std::vector<ui::ButtonInfo>{};
+    // Rebuilt when a name, caption or image changes.
     std::vector<std::string> names;
     for (const auto& button : buttons)
-        names.push_back(button.name);
+        names.push_back(button.name + '\n' + button.caption + '\n' + button.imagePath);
     if (names != shown_) {
         disconnect();
         gtkwidgets::clearBox(GTK_BOX(box_));
-        for (const auto& name : names) {
-            GtkWidget* button = gtk_button_new_with_label(captionOf(name).c_str());
-            gtk_widget_set_name(button, name.c_str());
+        for (const auto& info : buttons) {
+            GtkWidget* button = gtk_button_new();
+            std::string caption = info.caption.empty() ? captionOf(info.name) : info.caption;
+            if (info.imagePath.empty()) {
+                gtk_button_set_label(GTK_BUTTON(button), caption.c_str());
+            } else {
+                gtk_button_set_child(GTK_BUTTON(button),
+                                     gtk_image_new_from_file(info.imagePath.c_str()));
+                gtk_widget_set_tooltip_text(button, caption.c_str());
+            }
+            gtk_widget_set_name(button, info.name.c_str());
             g_signal_connect(button, "clicked", G_CALLBACK(&ButtonRow::clicked), this);
             gtk_box_append(GTK_BOX(box_), button);
         }
@@ -57,8 +66,15 @@ void ButtonRow::update() {
     }
     std::size_t index = 0;
     for (GtkWidget* button = gtk_widget_get_first_child(box_); button;
-         button = gtk_widget_get_next_sibling(button))
-        gtk_widget_set_sensitive(button, buttons[index++].enabled);
+         button = gtk_widget_get_next_sibling(button)) {
+        const ui::ButtonInfo& info = buttons[index++];
+        gtk_widget_set_sensitive(button, info.enabled);
+        // The chosen button of a switch (a show's videos or tweets).
+        if (info.selected)
+            gtk_widget_add_css_class(button, "suggested-action");
+        else
+            gtk_widget_remove_css_class(button, "suggested-action");
+    }
     gtk_widget_set_visible(box_, !buttons.empty());
 }
 

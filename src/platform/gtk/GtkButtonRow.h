@@ -2,8 +2,9 @@
 
 // The buttons a screen offers (ui::ButtonContent) as a row of GTK buttons,
 // each named after its button ("cancel" shown as "Cancel"); a click presses
-// the screen's button. Used by the loading screen and by screens that show
-// only their title (the store sheet).
+// the screen's button. Used by the loading screen, by screens that show
+// only their title (the store sheet) and above the child screens of a
+// container that offers buttons (the main screen).
 
 #include <gtk/gtk.h>
 

@@ -12,6 +12,7 @@
 #include "platform/gtk/GtkScreenViews.h"
 #include "platform/gtk/GtkWebView.h"
 #include "platform/gtk/GtkWidgets.h"
+#include "platform/ui/ButtonContent.h"
 #include "platform/ui/FormContent.h"
 #include "platform/ui/ListContent.h"
 
@@ -49,6 +50,14 @@ class ContentView : public ScreenView {
             show({form_->widget()});
         } else if (auto children = screen->childScreens(); !children.empty()) {
             std::vector<GtkWidget*> widgets;
+            // A container's own buttons (the main screen's logo, menu, saved
+            // and search) go above its children.
+            if (dynamic_cast<ui::ButtonContent*>(screen.get())) {
+                if (!headerButtons_)
+                    headerButtons_ = std::make_unique<ButtonRow>(screen_);
+                headerButtons_->update();
+                widgets.push_back(headerButtons_->widget());
+            }
             for (const auto& child : children) {
                 if (child)
                     widgets.push_back(host.viewFor(child).widget());
@@ -85,6 +94,7 @@ class ContentView : public ScreenView {
         list_.reset();
         form_.reset();
         buttons_.reset();
+        headerButtons_.reset();
         if (placeholder_)
             g_object_unref(placeholder_);
     }
@@ -115,6 +125,7 @@ class ContentView : public ScreenView {
     GtkWidget* placeholder_ = nullptr;
     GtkWidget* title_ = nullptr;
     std::unique_ptr<ButtonRow> buttons_;
+    std::unique_ptr<ButtonRow> headerButtons_;
 };
 
 }  // namespace

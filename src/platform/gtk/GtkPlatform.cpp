@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkPlatform.h"
 
+#include "platform/gtk/GtkPushService.h"
+
 #include <gio/gio.h>
 #include <glib.h>
 #include <webkit/webkit.h>
@@ -53,12 +55,17 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
     webkit_settings_set_enable_developer_extras(settings_, FALSE);
 
+    push_ = std::make_unique<GtkPushService>(
+        options_.dataDirectory, options_.pushChannel, remoteNotifications_,
+        [](void* owner) { return static_cast<GtkScreenHost*>(owner)->window(); }, host_);
+
     install(this);
 }
 
 GtkPlatform::~GtkPlatform() {
     // Shut down while still installed, as the headless platform does.
     clearContext();
+    push_.reset();
     window_.setRootViewController(nullptr);
     loop_->discardPending();
     http_.reset();  // stops the transfer thread

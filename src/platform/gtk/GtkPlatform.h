@@ -34,12 +34,16 @@ struct GtkOptions {
     AppStoreSettings appStore;
     // Where the audience-measurement start goes; empty (the default): nowhere.
     std::string audienceEndpoint;
+    // The push channel listened to once a push registration has the token.
+    std::string pushChannel = "http://127.0.0.1:8780/push/channel";
 };
 
 // The defaults for a person's run: $XDG_DATA_HOME/velmo and
 // $XDG_CACHE_HOME/velmo.
 std::string defaultDataDirectory();
 std::string defaultCacheDirectory();
+
+class GtkPushService;
 
 class GtkPlatform : public Platform {
   public:
@@ -70,6 +74,7 @@ class GtkPlatform : public Platform {
     WebKitSettings* settings_ = nullptr;
     std::vector<std::weak_ptr<GtkWebView>> webViews_;
     bool recordWebViews_ = false;
+    std::unique_ptr<GtkPushService> push_;
 };
 
 }  // namespace velmo::platform
