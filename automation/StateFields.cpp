@@ -4,14 +4,14 @@
 #include "Classes/VelmoDataSource.h"
 #include "Classes/VelmoViewController.h"
 #include "Classes/VelmoZoomList.h"
-#include "platform/OfflineRequestQueue.h"
-#include "qxkernel/Utility/PreferenceKeys.h"
 #include "ListReport.h"
 #include "NameList.h"
 #include "Runner.h"
 #include "ads/QenvoAdView.h"
+#include "platform/OfflineRequestQueue.h"
 #include "platform/ui/ButtonContent.h"
 #include "platform/ui/FormContent.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 
 namespace velmo::runner {
 namespace {

@@ -34,17 +34,21 @@ void RadialMenuViewController::readChoices() {
     };
     if (!content_)
         return;
-    for (const auto& feed : children(content_->getContainerContentItemWithKey(tag_filters::kTopics))) {
+    for (const auto& feed :
+         children(content_->getContainerContentItemWithKey(tag_filters::kTopics))) {
         if (feed->appUniqueKey())
-            choices_.push_back({tag_filters::kTopics, *feed->appUniqueKey(), feed->title().value_or("")});
+            choices_.push_back(
+                {tag_filters::kTopics, *feed->appUniqueKey(), feed->title().value_or("")});
     }
     choices_.push_back({tag_filters::kShows, "", "All shows"});
-    for (const auto& group : children(content_->getContainerContentItemWithKey(tag_filters::kShows))) {
+    for (const auto& group :
+         children(content_->getContainerContentItemWithKey(tag_filters::kShows))) {
         if (!group->appUniqueKey() || !group->appUniqueKey()->starts_with(kShowGroupPrefix))
             continue;
         for (const auto& feed : children(group)) {
             if (feed->appUniqueKey())
-                choices_.push_back({tag_filters::kShows, *feed->appUniqueKey(), feed->title().value_or("")});
+                choices_.push_back(
+                    {tag_filters::kShows, *feed->appUniqueKey(), feed->title().value_or("")});
         }
     }
     setNeedsDisplay();

@@ -36,7 +36,9 @@ class RadialMenuViewController : public ui::ViewController, public ui::ListConte
 
     void viewDidLoad() override;
     // Cleared when the main screen goes.
-    void setDelegate(std::weak_ptr<RadialMenuDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<RadialMenuDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     const std::vector<Choice>& choices() const { return choices_; }
     // Tells the main screen and closes the menu.

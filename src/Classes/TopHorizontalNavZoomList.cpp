@@ -5,7 +5,8 @@
 
 namespace velmo {
 
-void TopHorizontalNavZoomList::setHorizontalNavBarArticles(std::optional<ContentItemList> articles) {
+void TopHorizontalNavZoomList::setHorizontalNavBarArticles(
+    std::optional<ContentItemList> articles) {
     barArticles_ = std::move(articles);
 }
 

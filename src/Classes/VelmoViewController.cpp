@@ -42,8 +42,8 @@ bool isTopStoriesOrWeather(const std::string& section) {
 VelmoViewController::VelmoViewController() {
     dataSource_ = DataSource::create<VelmoDataSource>();
     dataSource_->setSavedFilterKey(std::string(prefs::kTagFilter));
-    barDataSource_ =
-        DataSource::create<VelmoDataSource>(dataSource_->database(), dataSource_->rootContentItem());
+    barDataSource_ = DataSource::create<VelmoDataSource>(dataSource_->database(),
+                                                         dataSource_->rootContentItem());
     barDataSource_->setAdsEnabled(false);
     barDataSource_->setSavedFilterKey(std::string(prefs::kHorizontalNavBarTagFilter));
 
@@ -130,8 +130,7 @@ void VelmoViewController::setupCorrectZoomlist() {
         chosen = nonWeatherArticleList_;
     }
     if (auto barList = std::dynamic_pointer_cast<TopHorizontalNavZoomList>(chosen)) {
-        barList->horizontalBarDataSource()->filterByTags(barTags, nullptr,
-                                                         std::string(kMainOrder));
+        barList->horizontalBarDataSource()->filterByTags(barTags, nullptr, std::string(kMainOrder));
         dataSource_->setAdditionalDataSourceToUpdateOnPull(barList->horizontalBarDataSource());
     }
     putOnScreen(chosen);
@@ -358,8 +357,9 @@ void VelmoViewController::showFirstQueuedAlertIfNoneVisible() {
 
 void VelmoViewController::alertViewDidDismiss(const std::shared_ptr<ui::Alert>& alert,
                                               int buttonIndex) {
-    auto found = std::find_if(alertQueue_.begin(), alertQueue_.end(),
-                              [&alert](const QueuedAlert& queued) { return queued.alert == alert; });
+    auto found =
+        std::find_if(alertQueue_.begin(), alertQueue_.end(),
+                     [&alert](const QueuedAlert& queued) { return queued.alert == alert; });
     if (found == alertQueue_.end())
         return;
     double receivedAt = found->receivedAt;
@@ -377,9 +377,10 @@ void VelmoViewController::showBreakingNewsDetails(const std::string& text, doubl
     auto source = currentZoomList_ ? currentZoomList_->dataSource() : nullptr;
     if (!source)
         source = dataSource_;
-    auto item = source ? source->getContainerContentItemWithKey(
-                             VelmoMarrowcapViewer::kBreakingNewsTemplateKey)
-                       : nullptr;
+    auto item =
+        source
+            ? source->getContainerContentItemWithKey(VelmoMarrowcapViewer::kBreakingNewsTemplateKey)
+            : nullptr;
     if (!item || !item->detail()) {
         platform::log(std::string("Breaking news not opened: the content has no \"") +
                       VelmoMarrowcapViewer::kBreakingNewsTemplateKey + "\" item" +

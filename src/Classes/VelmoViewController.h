@@ -41,7 +41,8 @@ class RadialMenuDelegate {
   public:
     virtual ~RadialMenuDelegate() = default;
     virtual void radialMenuDidFilterByCategory(const std::string& category) = 0;
-    virtual void radialMenuDidFilterByFeed(const std::string& feed, const std::string& category) = 0;
+    virtual void radialMenuDidFilterByFeed(const std::string& feed,
+                                           const std::string& category) = 0;
 };
 
 class VelmoViewController : public ui::ViewController,

@@ -34,14 +34,14 @@ void VelmoZoomList::viewDidLoad() {
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     auto& center = platform::current().notifications();
     settingsObservation_ = platform::ObserverRegistration(
-        center, center.addObserver(kVelmoSettingsChangedNotification, nullptr,
-                                   [weakSelf](const platform::Notification&) {
-                                       platform::mainLoop().runOnMain([weakSelf] {
-                                           if (auto self = std::static_pointer_cast<VelmoZoomList>(
-                                                   weakSelf.lock()))
-                                               self->settingsChanged();
-                                       });
-                                   }));
+        center,
+        center.addObserver(
+            kVelmoSettingsChangedNotification, nullptr, [weakSelf](const platform::Notification&) {
+                platform::mainLoop().runOnMain([weakSelf] {
+                    if (auto self = std::static_pointer_cast<VelmoZoomList>(weakSelf.lock()))
+                        self->settingsChanged();
+                });
+            }));
 }
 
 void VelmoZoomList::settingsChanged() {

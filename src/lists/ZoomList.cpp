@@ -156,8 +156,8 @@ void ZoomList::resolveSelection(const IndexPath& indexPath) {
         return;
 
     if (auto url = dataSource_->jumpURLForSelectedIndexPath(indexPath)) {
-        std::string name =
-            dataSource_->viewControllerForSectionAtIndexPath(indexPath).value_or("WebViewController");
+        std::string name = dataSource_->viewControllerForSectionAtIndexPath(indexPath).value_or(
+            "WebViewController");
         auto page = ui::ScreenClassRegistry::shared().makeAs<WebViewController>(name);
         if (!page) {
             platform::log("\"" + name + "\" is no web screen; " + *url + " not opened");

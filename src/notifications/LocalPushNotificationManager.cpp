@@ -9,8 +9,7 @@ void LocalPushNotificationManager::createLocalPush(double fireDate, const std::s
     createRepeatingLocalPush(fireDate, 0, text, key);
 }
 
-void LocalPushNotificationManager::createRepeatingLocalPush(double fireDate,
-                                                            double repeatInterval,
+void LocalPushNotificationManager::createRepeatingLocalPush(double fireDate, double repeatInterval,
                                                             const std::string& text,
                                                             const std::string& key) {
     platform::LocalNotification notification;

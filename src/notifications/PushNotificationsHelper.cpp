@@ -141,8 +141,8 @@ std::string PushNotificationsHelper::jsonPostPayloadForTags(
             body += ",";
         std::string start = QXDateFormatting::format(quietTime->start, "HH:mm").value_or("");
         std::string end = QXDateFormatting::format(quietTime->end, "HH:mm").value_or("");
-        body += " \"quiettime\": { \"start\": " + quoted(start) + ", \"end\": " + quoted(end) +
-                "} ";
+        body +=
+            " \"quiettime\": { \"start\": " + quoted(start) + ", \"end\": " + quoted(end) + "} ";
         body += ", \"tz\": " + quoted(QXDateFormatting::currentTimeZoneName()) + " ";
     }
     std::string tagText = "[";
@@ -183,9 +183,10 @@ void PushNotificationsHelper::handleDirectUrbanAirshipRegistration(
         return;
     }
     if (!mayCarryBasicAuthentication(*url)) {
-        platform::log("Push registration refused: Basic authentication goes only over HTTPS or "
-                      "to a loopback address, not to " +
-                      *url);
+        platform::log(
+            "Push registration refused: Basic authentication goes only over HTTPS or "
+            "to a loopback address, not to " +
+            *url);
         return;
     }
 

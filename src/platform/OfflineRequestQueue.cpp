@@ -15,13 +15,13 @@ bool OfflineRequestQueue::isUnreachableFailure(const HttpResult& result) {
     if (result.ok() || !result.error)
         return false;
     switch (result.error->code) {
-    case HttpError::NotConnected:
-    case HttpError::CannotConnect:
-    case HttpError::NetworkConnectionLost:
-    case HttpError::TimedOut:
-        return true;
-    default:
-        return false;
+        case HttpError::NotConnected:
+        case HttpError::CannotConnect:
+        case HttpError::NetworkConnectionLost:
+        case HttpError::TimedOut:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -67,14 +67,14 @@ void OfflineRequestQueue::keep(Entry entry) {
     observing_ = true;
     std::weak_ptr<OfflineRequestQueue> weakSelf = weak_from_this();
     auto& center = current().notifications();
-    networkObservation_ = ObserverRegistration(
-        center, center.addObserver(kNetworkReachabilityChangedNotification, nullptr,
-                                   [weakSelf](const Notification&) {
-                                       mainLoop().runOnMain([weakSelf] {
-                                           if (auto self = weakSelf.lock())
-                                               self->networkChanged();
-                                       });
-                                   }));
+    networkObservation_ =
+        ObserverRegistration(center, center.addObserver(kNetworkReachabilityChangedNotification,
+                                                        nullptr, [weakSelf](const Notification&) {
+                                                            mainLoop().runOnMain([weakSelf] {
+                                                                if (auto self = weakSelf.lock())
+                                                                    self->networkChanged();
+                                                            });
+                                                        }));
 }
 
 void OfflineRequestQueue::networkChanged() {

@@ -47,9 +47,8 @@ void PushChannel::answered(const HttpResult& result) {
     task_.reset();
     if (!running_)
         return;
-    auto parsed = result.ok() && result.response->status == 200
-                      ? json::parse(result.response->body)
-                      : std::nullopt;
+    auto parsed = result.ok() && result.response->status == 200 ? json::parse(result.response->body)
+                                                                : std::nullopt;
     const Array* pushes = parsed ? (*parsed)["pushes"].array() : nullptr;
     if (!pushes) {
         std::weak_ptr<PushChannel> weakSelf = weak_from_this();

@@ -78,9 +78,7 @@ class RemoteNotifications {
     void setApplicationIconBadgeNumber(int number) { badge_ = number; }
 
     void scheduleLocalNotification(LocalNotification notification);
-    const std::vector<LocalNotification>& scheduledLocalNotifications() const {
-        return scheduled_;
-    }
+    const std::vector<LocalNotification>& scheduledLocalNotifications() const { return scheduled_; }
     // Cancels the first scheduled notification the test accepts; false when none does.
     bool cancelFirstLocalNotification(const std::function<bool(const LocalNotification&)>& test);
 

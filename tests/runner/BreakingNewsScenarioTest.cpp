@@ -28,9 +28,9 @@ class BreakingNewsScenarioTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(backend.running()); }
 
     std::vector<std::string> arguments(bool offline = false) {
-        std::vector<std::string> out{"--data-dir",   data.path() + "/app", "--bundle",
-                                     VELMO_BUNDLE_DIR, "--backend",         backend.url(),
-                                     "--push-token", kToken};
+        std::vector<std::string> out{
+            "--data-dir", data.path() + "/app", "--bundle",     VELMO_BUNDLE_DIR,
+            "--backend",  backend.url(),        "--push-token", kToken};
         if (offline)
             out.push_back("--offline");
         return out;
@@ -187,8 +187,8 @@ TEST_F(BreakingNewsScenarioTest, TheDeviceTokenApiChecksCredentialsAndBody) {
     ASSERT_TRUE(pushes && pushes->size() == 1) << channel->body;
     EXPECT_EQ((*pushes)[0]["payload"]["aps"]["alert"].stringOr(""), "Hello");
     // Nothing newer: the channel waits, then answers an empty list.
-    auto none = client.Get((std::string("/push/channel?token=") + kToken + "&after=" +
-                            std::to_string((*pushes)[0]["id"].intValue()) + "&wait=0")
+    auto none = client.Get((std::string("/push/channel?token=") + kToken +
+                            "&after=" + std::to_string((*pushes)[0]["id"].intValue()) + "&wait=0")
                                .c_str());
     EXPECT_EQ(none->body, R"({"pushes":[]})");
 }

@@ -60,6 +60,7 @@ TEST(StreamingListScenarioTest, TheMainListWeavesAdsAndGrowsAtBothEnds) {
             R"({"do":"launch"})",
             R"({"do":"advance","seconds":5})",
             R"({"do":"back"})",  // the first-use help over the main screen
+            R"({"do":"back"})",  // the radial menu, opened once by itself
             R"({"do":"state","id":"before"})",
             R"({"do":"pull-to-refresh","id":"pull"})",
             R"({"do":"state","id":"pulled"})",

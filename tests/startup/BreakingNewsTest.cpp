@@ -19,10 +19,10 @@ namespace {
 class BreakingNewsTest : public StartupTest {
   protected:
     void configurePush(const std::string& base) {
-        QXConfigManager::configureWithDictionary(Dictionary{
-            {"PushNotifications", Dictionary{{"DirectUrbanAirshipUrl", Value(base)},
-                                             {"ApplicationKey", Value("key")},
-                                             {"ApplicationSecret", Value("s3cret")}}}});
+        QXConfigManager::configureWithDictionary(
+            Dictionary{{"PushNotifications", Dictionary{{"DirectUrbanAirshipUrl", Value(base)},
+                                                        {"ApplicationKey", Value("key")},
+                                                        {"ApplicationSecret", Value("s3cret")}}}});
     }
     void storeToken(const Bytes& token) {
         preferences().setObject("NewNotifications", Value("YES"));
@@ -58,7 +58,9 @@ TEST_F(BreakingNewsTest, TheBodyKeepsItsSpacingAndEscapesItsValues) {
     const Case cases[] = {
         {"", {"BreakingNews"}, std::nullopt, R"({ "tags":["BreakingNews"] })"},
         {"", {}, std::nullopt, R"({ "tags":[] })"},
-        {"", {"BreakingNews"}, quiet,
+        {"",
+         {"BreakingNews"},
+         quiet,
          R"({ "quiettime": { "start": "22:00", "end": "07:00"} , "tz": "Europe/Paris" , "tags":["BreakingNews"] })"},
         {R"(a"b)", {R"(x"],"y)"}, std::nullopt, R"({ "alias":"a\"b" , "tags":["x\"],\"y"] })"},
     };

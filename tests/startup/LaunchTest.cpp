@@ -97,9 +97,10 @@ TEST_F(LaunchTest, FirstInstallWaitsForTheDownloadThenShowsTheMainScreen) {
     EXPECT_EQ(delegate->requestedRemoteNotificationTypes(), 6);
 
     // First install: both first-use flags were set; the help overlay shows
-    // first and leads to the colour chooser when dismissed.
-    EXPECT_EQ(stack(),
-              (std::vector<std::string>{"VelmoViewController", "HelpOverlayViewController"}));
+    // first (over the radial menu, which opens once by itself) and leads to
+    // the colour chooser when dismissed.
+    EXPECT_EQ(stack(), (std::vector<std::string>{"VelmoViewController", "RadialMenuViewController",
+                                                 "HelpOverlayViewController"}));
     EXPECT_FALSE(delegate->canShowLoadingScreenAd());
     EXPECT_EQ(preferences().stringForKey("SHOW_FTUE_HELP_OVERLAY"), "NO");
     EXPECT_EQ(preferences().stringForKey("SHOW_COLOR_CHOOSER"), "YES");
@@ -107,7 +108,7 @@ TEST_F(LaunchTest, FirstInstallWaitsForTheDownloadThenShowsTheMainScreen) {
         std::dynamic_pointer_cast<HelpOverlayViewController>(host().navigationStack().back());
     ASSERT_TRUE(overlay);
     overlay->dismissViewController();
-    EXPECT_EQ(stack(), (std::vector<std::string>{"VelmoViewController",
+    EXPECT_EQ(stack(), (std::vector<std::string>{"VelmoViewController", "RadialMenuViewController",
                                                  "ColorThemeSelectionViewController"}));
 
     // Stored preferences of a first start.
@@ -348,17 +349,18 @@ TEST_F(LaunchTest, UpgradeSetsOnlyTheHelpOverlayFlag) {
     EXPECT_EQ(preferences().stringForKey("SHOW_COLOR_CHOOSER"), "NO");
     EXPECT_EQ(preferences().stringForKey("SHOW_FTUE_HELP_OVERLAY"), "YES");
     ASSERT_TRUE(runUntil([&] { return mainScreenShown(); }, 10));
-    EXPECT_EQ(stack(),
-              (std::vector<std::string>{"VelmoViewController", "HelpOverlayViewController"}));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"VelmoViewController", "RadialMenuViewController",
+                                                 "HelpOverlayViewController"}));
 }
 
+// Without a stored token "YES" asks the platform again (the token callback
+// registers); the registration with a token is a runner scenario.
 TEST_F(LaunchTest, PushRegistrationFollowsTheStoredChoice) {
     struct Case {
         Value stored;
         int platformTypes;
-        int serviceRegistrations;
     };
-    for (const Case& c : {Case{Value(), 6, 0}, Case{Value("YES"), 0, 1}, Case{Value("NO"), 0, 0}}) {
+    for (const Case& c : {Case{Value(), 6}, Case{Value("YES"), 6}, Case{Value("NO"), 0}}) {
         std::shared_ptr<VelmoAppDelegate> delegate;
         restart(delegate);
         serveDownload(downloadedSettings(), 5);
@@ -366,10 +368,10 @@ TEST_F(LaunchTest, PushRegistrationFollowsTheStoredChoice) {
             preferences().setObject("NewNotifications", c.stored);
         delegate = launch();
         ASSERT_TRUE(runUntil([&] { return mainScreenShown(); }, 10));
-        EXPECT_EQ(delegate->requestedRemoteNotificationTypes(), c.platformTypes)
+        EXPECT_EQ(platform().remoteNotifications().requestedRemoteNotificationTypes(),
+                  c.platformTypes)
             << c.stored.stringValue();
-        EXPECT_EQ(PushNotificationsHelper::registrationCount(), c.serviceRegistrations)
-            << c.stored.stringValue();
+        EXPECT_EQ(PushNotificationsHelper::registrationCount(), 0) << c.stored.stringValue();
     }
 }
 

@@ -115,8 +115,8 @@ TEST_F(MainScreenHandOverTest, ASecondRequestForTheMainScreenChangesNothing) {
     EXPECT_EQ(loadingScreenDismissals(), 1);
     EXPECT_EQ(delegate->releases, 1);
     // Exactly one first-use screen, although the colour chooser is pending too.
-    EXPECT_EQ(stack(),
-              (std::vector<std::string>{"VelmoViewController", "HelpOverlayViewController"}));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"VelmoViewController", "RadialMenuViewController",
+                                                 "HelpOverlayViewController"}));
     EXPECT_EQ(preferences().stringForKey("SHOW_COLOR_CHOOSER"), "YES");
 }
 

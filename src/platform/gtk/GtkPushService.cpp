@@ -24,8 +24,8 @@ void showWindow(GSimpleAction*, GVariant*, gpointer data) {
 }  // namespace
 
 GtkPushService::GtkPushService(std::string dataDirectory, std::string channelAddress,
-                               RemoteNotifications& notifications,
-                               GtkWindow* (*window)(void*), void* windowOwner)
+                               RemoteNotifications& notifications, GtkWindow* (*window)(void*),
+                               void* windowOwner)
     : tokenFile_(files::join(dataDirectory, "push-token")),
       channelAddress_(std::move(channelAddress)),
       notifications_(notifications),
