@@ -182,13 +182,13 @@ std::shared_ptr<HttpTask> HttpClient::start(HttpRequest request, HttpCallbacks c
     }
     task->waker_ = transfers_->waker();
     auto exchange = std::make_unique<http::AsyncExchange>();
+    auto work = request.countsAsBackgroundWork ? std::make_shared<BackgroundWork>(loop_) : nullptr;
     exchange->request = std::move(request);
     exchange->hooks = postingHooks(loop_, listener);
     // Registered here, before the thread sees the request, so the loop never
     // looks idle while it is on its way; it ends once the completion is posted.
     exchange->finish = [&loop = loop_, listener = std::move(listener),
-                        work = std::make_shared<BackgroundWork>(loop_)](HttpResult result,
-                                                                        HttpRequest sent) mutable {
+                        work = std::move(work)](HttpResult result, HttpRequest sent) mutable {
         if (result.error && result.error->code == HttpError::Cancelled) {
             listener.task->cancelled_ = true;  // also when the client went first
         }

@@ -63,6 +63,9 @@ struct HttpRequest {
     std::optional<std::string> bodyFile;
     // A body larger than this fails with TooLarge.
     std::uint64_t maxBodyBytes = 512ull * 1024 * 1024;
+    // False for a request that waits on purpose (a long poll): the run loop
+    // does not wait for it before it calls itself idle.
+    bool countsAsBackgroundWork = true;
 };
 
 struct HttpResponse {

@@ -35,6 +35,8 @@ void PushChannel::poll() {
     request.url = address_ + "?token=" + token_ + "&after=" + std::to_string(lastId_) +
                   "&wait=" + std::to_string(static_cast<int>(kWaitSeconds));
     request.timeoutSeconds = kWaitSeconds + 15;
+    // The channel is always waiting: the loop is idle all the same.
+    request.countsAsBackgroundWork = false;
     std::weak_ptr<PushChannel> weakSelf = weak_from_this();
     task_ = current().http().start(std::move(request),
                                    HttpCallbacks{{}, {}, [weakSelf](const HttpResult& result) {

@@ -1,13 +1,12 @@
 #include "platform/gtk/GtkPlatform.h"
 
-#include "platform/gtk/GtkPushService.h"
-
 #include <gio/gio.h>
 #include <glib.h>
 #include <webkit/webkit.h>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/gtk/GtkPushService.h"
 #include "platform/gtk/GtkSecretStore.h"
 
 namespace velmo::platform {
