@@ -137,6 +137,8 @@ Value panel(Runner& runner) {
     return Dictionary{{"screen", Value(screen->className())},
                       {"text", Value(screen->panel()->text)},
                       {"spinner", Value(screen->panel()->spinner)}};
+}
+
 // The platform's push side: the badge, the types asked for and granted,
 // the registrations waiting for the network.
 Value push(Runner& runner) {

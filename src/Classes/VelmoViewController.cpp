@@ -75,10 +75,17 @@ void VelmoViewController::viewDidLoad() {
     }
 }
 
+bool VelmoViewController::isTopScreen() const {
+    auto navigation = navigationController();
+    return !navigation || navigation->topViewController().get() == this;
+}
+
 void VelmoViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
-    if (!currentZoomList_)
+    // The first-use radial menu may have been pushed over this screen from
+    // its viewDidLoad, inside this very appearance: the list stays hidden.
+    if (!currentZoomList_ || !isTopScreen())
         return;
     // The navigation stack may have been set after the list was made.
     currentZoomList_->navigationControllerToUse = navigationController();
@@ -86,13 +93,14 @@ void VelmoViewController::viewWillAppear(bool animated) {
 }
 
 void VelmoViewController::viewDidAppear(bool animated) {
-    if (currentZoomList_)
+    // Only a list whose appearance began (this screen on top) ends it.
+    if (currentZoomList_ && currentZoomList_->isVisible())
         currentZoomList_->endAppearance(animated);
     showFirstQueuedAlertIfNoneVisible();
 }
 
 void VelmoViewController::viewWillDisappear(bool animated) {
-    if (currentZoomList_)
+    if (currentZoomList_ && currentZoomList_->isVisible())
         currentZoomList_->beginDisappearance(animated);
 }
 
@@ -147,7 +155,7 @@ void VelmoViewController::putOnScreen(const std::shared_ptr<VelmoZoomList>& list
     }
     currentZoomList_->navigationControllerToUse = navigationController();
     currentZoomList_->loadViewIfNeeded();
-    if (isVisible() && !currentZoomList_->isVisible()) {
+    if (isVisible() && isTopScreen() && !currentZoomList_->isVisible()) {
         currentZoomList_->beginAppearance(false);
         currentZoomList_->endAppearance(false);
     }

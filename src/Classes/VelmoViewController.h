@@ -127,6 +127,7 @@ class VelmoViewController : public ui::ViewController,
         double receivedAt = 0;
     };
 
+    bool isTopScreen() const;
     void showAlert(const std::shared_ptr<ui::Alert>& alert);
     void showFirstQueuedAlertIfNoneVisible();
     bool topScreenIsBreakingNews() const;

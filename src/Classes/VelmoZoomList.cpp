@@ -135,8 +135,8 @@ std::string VelmoZoomList::videosButtonTitle() const {
         return {};
     auto header = headerOf(*group);
     if (header) {
-        if (const std::string* title = header->get("header_title").string())
-            return *title;
+        if (const std::string* headerTitle = header->get("header_title").string())
+            return *headerTitle;
     }
     return group->title().value_or("");
 }

@@ -43,7 +43,8 @@ TEST_F(ReturnScenarioTest, AWeekLaterTheReviewPromptOpensTheStorePage) {
     auto result = run({
         R"({"do":"launch"})",
         R"({"do":"advance","seconds":5})",
-        R"({"do":"back"})",
+        R"({"do":"back"})",  // the first-use help
+        R"({"do":"back"})",  // the radial menu, opened once by itself
         R"({"do":"background"})",
         R"({"do":"clock","forward":)" + std::to_string(kWeek + 3600) + "}",
         R"({"do":"foreground"})",
@@ -85,7 +86,8 @@ TEST_F(ReturnScenarioTest, ADayLaterOfflineShowsOneNoticeAndNoDownload) {
     auto result = run({
         R"({"do":"launch"})",
         R"({"do":"advance","seconds":5})",
-        R"({"do":"back"})",
+        R"({"do":"back"})",  // the first-use help
+        R"({"do":"back"})",  // the radial menu, opened once by itself
         R"({"do":"background"})",
         R"({"do":"network","online":false})",
         R"({"do":"clock","forward":86400})",

@@ -17,7 +17,8 @@ TEST(SaveToInstapaperScenarioTest, LogInFromTheSaveMenuThenTheStoryIsSaved) {
     const std::vector<std::string> lines{
         R"({"do":"launch"})",
         R"({"do":"advance","seconds":5})",
-        R"({"do":"back"})",
+        R"({"do":"back"})",  // the first-use help
+        R"({"do":"back"})",  // the radial menu, opened once by itself
         R"({"do":"tap-row","row":1})",
         R"({"do":"button","name":"save"})",
         R"({"do":"state","id":"menu"})",

@@ -69,7 +69,8 @@ class ContentView : public ScreenView {
         } else {
             // Its title, and the buttons it offers (the store sheet's).
             if (!placeholder_) {
-                placeholder_ = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 18)));
+                placeholder_ =
+                    GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 18)));
                 gtk_widget_set_valign(placeholder_, GTK_ALIGN_CENTER);
                 title_ = gtk_label_new("");
                 gtk_widget_add_css_class(title_, "dim-label");
