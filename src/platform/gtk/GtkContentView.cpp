@@ -51,12 +51,21 @@ class ContentView : public ScreenView {
         } else if (auto children = screen->childScreens(); !children.empty()) {
             std::vector<GtkWidget*> widgets;
             // A container's own buttons (the main screen's logo, menu, saved
-            // and search) go above its children.
+            // and search) go before its children, in a strip that scrolls
+            // rather than widen the window.
+            GtkWidget* header = nullptr;
             if (dynamic_cast<ui::ButtonContent*>(screen.get())) {
-                if (!headerButtons_)
+                if (!headerButtons_) {
                     headerButtons_ = std::make_unique<ButtonRow>(screen_);
+                    headerScroller_ = GTK_WIDGET(g_object_ref_sink(gtk_scrolled_window_new()));
+                    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(headerScroller_),
+                                                   GTK_POLICY_AUTOMATIC, GTK_POLICY_NEVER);
+                    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(headerScroller_),
+                                                  headerButtons_->widget());
+                }
                 headerButtons_->update();
-                widgets.push_back(headerButtons_->widget());
+                header = headerScroller_;
+                widgets.push_back(header);
             }
             for (const auto& child : children) {
                 if (child)
@@ -66,6 +75,10 @@ class ContentView : public ScreenView {
                                                                      ? GTK_ORIENTATION_HORIZONTAL
                                                                      : GTK_ORIENTATION_VERTICAL);
             show(widgets);
+            if (header) {
+                gtk_widget_set_vexpand(header, FALSE);
+                gtk_widget_set_hexpand(header, !host.device().isTablet());
+            }
         } else {
             // Its title, and the buttons it offers (the store sheet's).
             if (!placeholder_) {
@@ -96,6 +109,8 @@ class ContentView : public ScreenView {
         form_.reset();
         buttons_.reset();
         headerButtons_.reset();
+        if (headerScroller_)
+            g_object_unref(headerScroller_);
         if (placeholder_)
             g_object_unref(placeholder_);
     }
@@ -127,6 +142,7 @@ class ContentView : public ScreenView {
     GtkWidget* title_ = nullptr;
     std::unique_ptr<ButtonRow> buttons_;
     std::unique_ptr<ButtonRow> headerButtons_;
+    GtkWidget* headerScroller_ = nullptr;
 };
 
 }  // namespace
