@@ -86,12 +86,16 @@ void GtkScreenHost::createWindow() {
     overlay_ = gtk_overlay_new();
     gtk_window_set_child(window_, overlay_);
 
-    // The network activity indicator: a spinner at the end of the header bar.
-    GtkWidget* header = gtk_header_bar_new();
+    // The network activity indicator: a spinner in the top corner, over the
+    // screens (a header bar of its own would change the window's size).
     activity_ = gtk_spinner_new();
     gtk_widget_set_name(activity_, "network-activity");
-    gtk_header_bar_pack_end(GTK_HEADER_BAR(header), activity_);
-    gtk_window_set_titlebar(window_, header);
+    gtk_widget_set_halign(activity_, GTK_ALIGN_END);
+    gtk_widget_set_valign(activity_, GTK_ALIGN_START);
+    gtk_widget_set_margin_top(activity_, 6);
+    gtk_widget_set_margin_end(activity_, 6);
+    gtk_widget_set_can_target(activity_, FALSE);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), activity_);
     auto showActivity = [this](bool visible) {
         if (!activity_)
             return;
