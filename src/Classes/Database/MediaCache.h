@@ -65,14 +65,14 @@ using DeferredDownloadCallback = std::function<void(const DeferredDownloadResult
 
 // One queued request.
 struct DeferredDownload {
-    enum class DataType { Bytes = 1, Image = 2 };
+    enum class DataType { Data = 1, Image = 2 };
 
     std::string url;
     std::weak_ptr<const void> target;
     const void* targetKey = nullptr;  // identity for cancellation
     DeferredDownloadCallback callback;
     std::any context;
-    DataType dataType = DataType::Bytes;
+    DataType dataType = DataType::Data;
 
     // "url => %@, target => %@, selector => %@, context => %@, dataType => %d"
     std::string description() const;

@@ -42,7 +42,7 @@ void MediaCache::asyncImageForURL(std::string url, const std::shared_ptr<const v
 void MediaCache::asyncDataForURL(std::string url, const std::shared_ptr<const void>& target,
                                  DeferredDownloadCallback callback, std::any context) {
     enqueue(DeferredDownload{std::move(url), target, target.get(), std::move(callback),
-                             std::move(context), DeferredDownload::DataType::Bytes});
+                             std::move(context), DeferredDownload::DataType::Data});
 }
 
 void MediaCache::enqueue(DeferredDownload download) {
