@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
-#include "qxkernel/Utility/PreferenceKeys.h"
+#include "Classes/Database/ApplicationServices.h"
+#include "Classes/Database/MediaCache.h"
+#include "Classes/OrvaneNewsSearchViewController.h"
 #include "Classes/VelmoDataSource.h"
 #include "lists/ZoomListWithStreaming.h"
 #include "platform/Platform.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/NavigationController.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 
 namespace velmo {
 
@@ -37,7 +42,9 @@ class MainStoryList : public ZoomListWithStreaming {
 
 }  // namespace
 
-VelmoViewController::VelmoViewController() = default;
+VelmoViewController::VelmoViewController() {
+    MediaCache::instance()->setMaxAsyncDownloads(kMaxAsyncDownloads);
+}
 VelmoViewController::~VelmoViewController() = default;
 
 std::vector<std::string> VelmoViewController::storedTagFilter() {
@@ -92,6 +99,23 @@ void VelmoViewController::viewWillDisappear(bool animated) {
 void VelmoViewController::viewDidDisappear(bool animated) {
     if (currentZoomList_)
         currentZoomList_->endDisappearance(animated);
+}
+
+bool VelmoViewController::search(const std::string& text) {
+    auto navigation = navigationController();
+    if (text.empty() || !navigation)
+        return false;
+    auto application = ApplicationServices::shared();
+    if (application && application->internetConnectionStatus() == 0) {
+        ui::showOkAlert(QXSearchViewController::kOfflineTitle,
+                        QXSearchViewController::kOfflineMessage);
+        return false;
+    }
+    // The search screen searches for its last text as soon as it loads.
+    auto screen = std::make_shared<OrvaneNewsSearchViewController>();
+    screen->lastSearch = text;
+    navigation->pushViewController(screen, true);
+    return true;
 }
 
 std::vector<std::shared_ptr<ui::ViewController>> VelmoViewController::childScreens() const {

@@ -7,10 +7,12 @@
 // interleaved) filtered by the stored tags, newest first.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Value.h"
+#include "platform/ui/SearchContent.h"
 #include "platform/ui/ViewController.h"
 
 namespace velmo {
@@ -18,7 +20,7 @@ namespace velmo {
 class VelmoDataSource;
 class ZoomListWithStreaming;
 
-class VelmoViewController : public ui::ViewController {
+class VelmoViewController : public ui::ViewController, public ui::SearchContent {
   public:
     VelmoViewController();
     ~VelmoViewController() override;
@@ -45,6 +47,16 @@ class VelmoViewController : public ui::ViewController {
     const std::shared_ptr<ZoomListWithStreaming>& currentZoomList() const {
         return currentZoomList_;
     }
+
+    // The media cache queues this many thumbnail requests at most while
+    // the main screen lives (a fast scroll past many rows).
+    static constexpr int kMaxAsyncDownloads = 250;
+
+    // Searching starts on the search screen, opened over this one when the
+    // application is online; offline, the "Network Unavailable" alert.
+    std::optional<ui::SearchState> searchState() const override { return std::nullopt; }
+    void setSearchText(const std::string&) override {}
+    bool search(const std::string& text) override;
 
     // Breaking news from a push: announce it, or open the story directly.
     virtual void showBreakingNewsAlert() {}
