@@ -7,6 +7,7 @@
 #include "ads/QenvoAdView.h"
 #include "platform/ui/ButtonContent.h"
 #include "platform/ui/FormContent.h"
+#include "platform/ui/SearchContent.h"
 
 namespace velmo::runner {
 namespace {
@@ -130,6 +131,28 @@ Value panel(Runner& runner) {
                       {"spinner", Value(screen->panel()->spinner)}};
 }
 
+// The search screen on display: its field, button and result texts; null
+// when no search screen shows.
+Value search(Runner& runner) {
+    auto* content = runner.screens().searchContent();
+    auto state = content ? content->searchState() : std::nullopt;
+    if (!state)
+        return {};
+    Dictionary out{{"field", state->fieldText},
+                   {"fieldEnabled", state->fieldEnabled},
+                   {"searchButton", state->searchButtonVisible
+                                        ? Value(Dictionary{{"enabled", state->searchButtonEnabled}})
+                                        : Value()},
+                   {"searching", state->searching}};
+    auto optional = [](const std::optional<std::string>& text) {
+        return text ? Value(*text) : Value();
+    };
+    out.set("resultsLabel", optional(state->resultsLabel));
+    out.set("searchedTerms", optional(state->searchedTerms));
+    out.set("resultsCount", optional(state->resultsCount));
+    return Value(std::move(out));
+}
+
 // The launch ad while the start has one: whether it is on screen.
 Value launchAd(Runner& runner) {
     const auto& delegate = runner.app();
@@ -164,6 +187,7 @@ std::vector<StateField> stateFields() {
         {"form", form},
         {"panel", panel},
         {"network", network},
+        {"search", search},
     };
 }
 

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "Classes/Database/ApplicationServices.h"
-#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/ui/Alert.h"
@@ -124,8 +123,7 @@ void QXSearchViewController::searchFinished(
     VELMO_ASSERT_MAIN_THREAD();
     if (operation != operation_ || operation->isCancelled())
         return;
-    platform::log(format("keyPath: %@\nchanges: %@", "isFinished",
-                         json::write(Value(Dictionary{{"kind", Value(1)}, {"new", Value(1)}}))));
+    platform::log(format("keyPath: %@\nchanges: %@", "isFinished", "{ kind = 1; new = 1; }"));
     operation_.reset();
     auto items = operation->contentItems();
     if (operation->noItemsReturned() || !items || items->empty()) {

@@ -7,6 +7,7 @@
 #include "MetricsPageService.h"
 #include "PackageService.h"
 #include "ReadLaterService.h"
+#include "SearchService.h"
 #include "StoreService.h"
 #include "StreamingService.h"
 
@@ -43,6 +44,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<AdServerService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<SearchService>(context);
         },
     };
 }
