@@ -13,7 +13,7 @@ constexpr const char* kFields =
     "2Ctext_relevance%2Ctitle";
 
 TEST_F(SearchTest, AQueryWithAnAmpersandAndBlanksIsSentEscapedWithTheDefaultSize) {
-    answer(200, answerWith({{1, "Fish"}}));
+    answer(200, searchAnswer({{1, "Fish"}}));
     searchAndWait("fish & chips");
     ASSERT_EQ(requestTargets().size(), 1u);
     EXPECT_EQ(requestTargets()[0],
@@ -22,7 +22,7 @@ TEST_F(SearchTest, AQueryWithAnAmpersandAndBlanksIsSentEscapedWithTheDefaultSize
 
 TEST_F(SearchTest, TheConfiguredSizeIsAskedFor) {
     configure(endpoint(), Dictionary{{"ResultSize", Value(5)}});
-    answer(200, answerWith({{1, "Fish"}}));
+    answer(200, searchAnswer({{1, "Fish"}}));
     searchAndWait("caf\xC3\xA9");
     ASSERT_EQ(requestTargets().size(), 1u);
     EXPECT_EQ(requestTargets()[0], std::string("/2011-02-01/search?q=caf%C3%A9&size=5&") + kFields);
@@ -45,9 +45,9 @@ TEST_F(SearchTest, AnEndpointGetsHttpOnlyWhenItNamesNoScheme) {
 }
 
 TEST_F(SearchTest, TheSameSearchWithinTenMinutesIsAnsweredFromTheCache) {
-    answer(200, answerWith({{1, "Harbor"}}));
+    answer(200, searchAnswer({{1, "Harbor"}}));
     EXPECT_EQ(titles(*searchAndWait("harbor")), std::vector<std::string>{"Harbor"});
-    answer(200, answerWith({{2, "Bridge"}}));
+    answer(200, searchAnswer({{2, "Bridge"}}));
     advance(599);
     EXPECT_EQ(titles(*searchAndWait("harbor")), std::vector<std::string>{"Harbor"});
     EXPECT_EQ(requestTargets().size(), 1u);
@@ -59,7 +59,7 @@ TEST_F(SearchTest, TheSameSearchWithinTenMinutesIsAnsweredFromTheCache) {
 
 TEST_F(SearchTest, WithoutTheCacheEverySearchAsks) {
     configure(endpoint(), Dictionary{{"UseCache", Value(false)}});
-    answer(200, answerWith({{1, "Harbor"}}));
+    answer(200, searchAnswer({{1, "Harbor"}}));
     searchAndWait("harbor");
     searchAndWait("harbor");
     EXPECT_EQ(requestTargets().size(), 2u);
@@ -69,7 +69,7 @@ TEST_F(SearchTest, WithoutTheCacheEverySearchAsks) {
 TEST_F(SearchTest, FailedAnswersAreNotCached) {
     answer(500, "busy");
     searchAndWait("harbor");
-    answer(200, answerWith({{1, "Harbor"}}));
+    answer(200, searchAnswer({{1, "Harbor"}}));
     EXPECT_EQ(titles(*searchAndWait("harbor")), std::vector<std::string>{"Harbor"});
     EXPECT_EQ(requestTargets().size(), 2u);
 }

@@ -12,10 +12,10 @@ namespace velmo::testing {
 namespace {
 
 TEST_F(SearchTest, HitsAreListedByRelevanceTheFirstOfTwoDuplicatesKept) {
-    answer(200, answerWith({{1, "Five", 5},
-                            {2, "Twelve", 12},
-                            {3, "Nine", 9},
-                            {4, "Later copy of five", 30, "http://news.test/1-story"}}));
+    answer(200, searchAnswer({{1, "Five", 5},
+                              {2, "Twelve", 12},
+                              {3, "Nine", 9},
+                              {4, "Later copy of five", 30, "http://news.test/1-story"}}));
     auto operation = searchAndWait("harbor");
     EXPECT_EQ(titles(*operation), (std::vector<std::string>{"Twelve", "Nine", "Five"}));
     EXPECT_FALSE(operation->noItemsReturned());
@@ -73,7 +73,7 @@ TEST_F(SearchTest, BodiesComeFromTheLocalStoryElseFromTheMediaCache) {
     cached.overflowUrl = "http://news.test/2002.html";
     Hit neither{3003, "Neither", 1};
     neither.overflowUrl = "http://news.test/3003.html";
-    answer(200, answerWith({known, cached, neither}));
+    answer(200, searchAnswer({known, cached, neither}));
 
     auto items = searchAndWait("harbor")->contentItems();
     ASSERT_TRUE(items);
@@ -108,7 +108,7 @@ TEST_F(SearchTest, AnswersWithoutHitsGiveNoResults) {
 }
 
 TEST_F(SearchTest, ACancelledSearchEndsWithoutResults) {
-    answer(200, answerWith({{1, "Harbor"}}));
+    answer(200, searchAnswer({{1, "Harbor"}}));
     holdRequests();
     bool finished = false;
     auto operation = service()->search("harbor", [&](QXContentSearchOperation& op) {

@@ -70,7 +70,7 @@ TEST_F(SearchScreenTest, TheButtonIsEnabledExactlyWhileTheFieldHoldsText) {
 }
 
 TEST_F(SearchScreenTest, ResultsShowInAListWithTheCountAndAnAdRowAfterTwo) {
-    answer(200, answerWith({{1, "Low", 3}, {2, "High", 8}}));
+    answer(200, searchAnswer({{1, "Low", 3}, {2, "High", 8}}));
     ASSERT_TRUE(screen->search("harbor"));
     ui::SearchState searching = state();
     EXPECT_TRUE(searching.searching);
@@ -116,12 +116,12 @@ TEST_F(SearchScreenTest, OfflineTheAlertShowsAndNothingChanges) {
 }
 
 TEST_F(SearchScreenTest, SearchingAgainCancelsThePendingSearch) {
-    answer(200, answerWith({{1, "First answer"}}));
+    answer(200, searchAnswer({{1, "First answer"}}));
     holdRequests();
     ASSERT_TRUE(screen->search("first"));
     ASSERT_TRUE(waitForRequests(1));
     auto first = screen->searchOperation();
-    answer(200, answerWith({{2, "Second answer"}, {3, "Another"}}));
+    answer(200, searchAnswer({{2, "Second answer"}, {3, "Another"}}));
     screen->setSearchText("second");  // the field is disabled: no change
     screen->search();
     EXPECT_TRUE(first->isCancelled());
@@ -133,7 +133,7 @@ TEST_F(SearchScreenTest, SearchingAgainCancelsThePendingSearch) {
 }
 
 TEST_F(SearchScreenTest, AHitOpensInTheSearchViewerWithTheQuery) {
-    answer(200, answerWith({{7, "Harbor bridge"}, {8, "Other"}}));
+    answer(200, searchAnswer({{7, "Harbor bridge"}, {8, "Other"}}));
     searchFor("harbor bridge");
     ASSERT_TRUE(host().tapRowTitled("Harbor bridge"));
     runUntilIdle();
@@ -160,7 +160,7 @@ TEST_F(SearchScreenTest, TheBackButtonCancelsAndLeaves) {
 }
 
 TEST_F(SearchScreenTest, TheDataSourceLooksInItsResultsNotTheDatabase) {
-    answer(200, answerWith({{41, "Only here"}}));
+    answer(200, searchAnswer({{41, "Only here"}}));
     searchFor("only");
     auto list = std::dynamic_pointer_cast<ZoomList>(screen->tableViewController());
     ASSERT_TRUE(list);

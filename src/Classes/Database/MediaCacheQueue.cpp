@@ -100,15 +100,20 @@ void MediaCache::workerLoop() {
 
         lock.lock();
         // Cancelled meanwhile (the key is cleared) or the target went: no call.
-        std::shared_ptr<const void> target =
-            current_->targetKey ? current_->target.lock() : nullptr;
-        if (!target || !current_->callback || stopping_)
+        std::shared_ptr<const void> target = current_->targetKey && current_->callback && !stopping_
+                                                 ? current_->target.lock()
+                                                 : nullptr;
+        if (!target)
             continue;
         result.context = current_->context;
         DeferredDownloadCallback callback = current_->callback;
         delivering_ = current_->targetKey;
         lock.unlock();
         callback(result);
+        // The last hold of the target may be this one: it goes outside the
+        // lock, since letting a target go may cancel its requests.
+        target.reset();
+        callback = nullptr;
         lock.lock();
         delivering_ = nullptr;
         deliveryEnded_.notify_all();
