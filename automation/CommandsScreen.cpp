@@ -1,9 +1,10 @@
 // What the reader does on screen: press an alert button, tap a list row,
-// follow a link in the page shown.
+// follow a link in the page shown, search.
 
 #include "CommandTable.h"
 #include "Runner.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SearchContent.h"
 
 namespace velmo::runner {
 namespace {
@@ -64,6 +65,20 @@ CommandResult back(Runner& runner, const Dictionary&) {
     return CommandResult::done();
 }
 
+// The reader searches: on the search screen with its field, elsewhere
+// through the screen that opens it (the main screen).
+CommandResult search(Runner& runner, const Dictionary& request) {
+    const std::string* text = request.get("text").string();
+    if (!text)
+        return CommandResult::fail("\"text\" must be a string");
+    auto* content = runner.screens().searchContent();
+    if (!content)
+        return CommandResult::fail("no screen on display offers a search");
+    const bool started = content->search(*text);
+    runner.runUntilIdle();
+    return CommandResult::done(Dictionary{{"started", started}});
+}
+
 }  // namespace
 
 void addScreenCommands(CommandTable& table) {
@@ -71,6 +86,7 @@ void addScreenCommands(CommandTable& table) {
     table.add("alert", alert);
     table.add("tap-row", tapRow);
     table.add("page", page);
+    table.add("search", search);
 }
 
 }  // namespace velmo::runner

@@ -167,6 +167,25 @@ CommandResult window(Runner& runner, DesktopRunnerBackend& backend, const Dictio
     return CommandResult::done({{"shown", backend.desktop().host().windowShown()}});
 }
 
+// A person searching: Ctrl+F's entry in the header bar gets the text and
+// Enter, which searches on the screen on display (or opens the search
+// screen from the main screen).
+CommandResult searchEntry(Runner& runner, DesktopRunnerBackend& backend,
+                          const Dictionary& request) {
+    const std::string* text = request.get("text").string();
+    if (!text)
+        return CommandResult::fail("\"text\" must be a string");
+    GtkSearchEntry* entry = backend.desktop().host().searchEntry();
+    if (!entry)
+        return CommandResult::fail("the window has no search entry");
+    gtk_widget_grab_focus(GTK_WIDGET(entry));
+    gtk_editable_set_text(GTK_EDITABLE(entry), text->c_str());
+    g_signal_emit_by_name(entry, "activate");
+    runner.runUntilIdle();
+    waitForPaint(backend);
+    return CommandResult::done();
+}
+
 }  // namespace
 
 void addDesktopCommands(runner::CommandTable& table, DesktopRunnerBackend& backend) {
@@ -179,6 +198,9 @@ void addDesktopCommands(runner::CommandTable& table, DesktopRunnerBackend& backe
     table.add("open-page", openPage);
     table.add("window", [&backend](Runner& runner, const Dictionary& request) {
         return window(runner, backend, request);
+    });
+    table.add("search-entry", [&backend](Runner& runner, const Dictionary& request) {
+        return searchEntry(runner, backend, request);
     });
     table.add("open-list", openList);
     table.add("scroll", [&backend](Runner& runner, const Dictionary& request) {

@@ -1,21 +1,29 @@
 #pragma once
 
-// The search screen, as a stand-in until search is built: a titled screen
-// the main screen's search button opens.
+// The reader's search screen: the results show in a story list over a
+// search data source of the results and the query, which never starts a
+// database update; a "Back" button leaves. When it has appeared, the list
+// shows the read marks again and the read-items marker starts anew.
 
 #include <string>
 
-#include "platform/ui/ViewController.h"
+#include "Classes/QXSearchViewController.h"
 
 namespace velmo {
 
-class OrvaneNewsSearchViewController : public ui::ViewController {
+class OrvaneNewsSearchViewController : public QXSearchViewController {
   public:
     static constexpr const char* kInterfaceFile = "SearchViewController";
-
-    OrvaneNewsSearchViewController() { title = "Search"; }
+    // The class name of the results list.
+    static constexpr const char* kResultsListClass = "VelmoZoomList";
 
     std::string className() const override { return "OrvaneNewsSearchViewController"; }
+
+    void viewDidAppear(bool animated) override;
+
+  protected:
+    std::shared_ptr<ui::ViewController> newTableViewControllerForResults(
+        const ContentItemList& items) override;
 };
 
 }  // namespace velmo

@@ -7,6 +7,7 @@
 #include "Classes/Database/ArchivedContentItemManager.h"
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDetail.h"
+#include "Classes/Database/MediaCache.h"
 #include "Classes/Database/SavedItemMigration.h"
 #include "Classes/OrvaneNewsSearchViewController.h"
 #include "Classes/RadialMenuViewController.h"
@@ -18,8 +19,8 @@
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScreenClassRegistry.h"
 #include "qxkernel/Utility/PreferenceKeys.h"
 #include "viewer/VelmoBreakingNewsMarrowcapViewer.h"
 
@@ -40,6 +41,7 @@ bool isTopStoriesOrWeather(const std::string& section) {
 // ---- Creation ----
 
 VelmoViewController::VelmoViewController() {
+    MediaCache::instance()->setMaxAsyncDownloads(kMaxAsyncDownloads);
     dataSource_ = DataSource::create<VelmoDataSource>();
     dataSource_->setSavedFilterKey(std::string(prefs::kTagFilter));
     barDataSource_ = DataSource::create<VelmoDataSource>(dataSource_->database(),
@@ -107,6 +109,27 @@ void VelmoViewController::viewWillDisappear(bool animated) {
 void VelmoViewController::viewDidDisappear(bool animated) {
     if (currentZoomList_)
         currentZoomList_->endDisappearance(animated);
+}
+
+bool VelmoViewController::search(const std::string& text) {
+    return !text.empty() && openSearch(text);
+}
+
+bool VelmoViewController::openSearch(const std::string& text) {
+    auto navigation = navigationController();
+    if (!navigation)
+        return false;
+    auto application = ApplicationServices::shared();
+    if (!application || application->internetConnectionStatus() == 0) {
+        ui::showOkAlert(QXSearchViewController::kOfflineTitle,
+                        QXSearchViewController::kOfflineMessage);
+        return false;
+    }
+    // The search screen searches for its last text as soon as it loads.
+    auto screen = std::make_shared<OrvaneNewsSearchViewController>();
+    screen->lastSearch = text;
+    navigation->pushViewController(screen, true);
+    return true;
 }
 
 std::vector<std::shared_ptr<ui::ViewController>> VelmoViewController::childScreens() const {
@@ -277,17 +300,7 @@ void VelmoViewController::savedArticlesButtonClick() {
 }
 
 void VelmoViewController::searchButtonClick() {
-    auto application = ApplicationServices::shared();
-    if (!application || application->internetConnectionStatus() == 0) {
-        ui::showOkAlert("Network Unavailable",
-                        "You are currently offline.  You need an internet connection to use the "
-                        "search feature.");
-        return;
-    }
-    auto search = ui::ScreenClassRegistry::shared().make("OrvaneNewsSearchViewController");
-    auto navigation = navigationController();
-    if (search && navigation)
-        navigation->pushViewController(search, true);
+    openSearch({});
 }
 
 std::vector<ui::ButtonInfo> VelmoViewController::buttons() const {

@@ -27,6 +27,7 @@
 #include "platform/Value.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ButtonContent.h"
+#include "platform/ui/SearchContent.h"
 #include "platform/ui/ViewController.h"
 
 namespace velmo {
@@ -47,6 +48,7 @@ class RadialMenuDelegate {
 
 class VelmoViewController : public ui::ViewController,
                             public ui::ButtonContent,
+                            public ui::SearchContent,
                             public RadialMenuDelegate {
   public:
     static constexpr const char* kInterfaceFile = "VelmoViewController";
@@ -121,6 +123,16 @@ class VelmoViewController : public ui::ViewController,
     // waits for it.
     static void dispatchBlockOnMainThread(const std::function<void()>& block);
 
+    // The media cache queues this many thumbnail requests at most while
+    // the main screen lives (a fast scroll past many rows).
+    static constexpr int kMaxAsyncDownloads = 250;
+
+    // Searching starts on the search screen, opened over this one when the
+    // application is online; offline, the "Network Unavailable" alert.
+    std::optional<ui::SearchState> searchState() const override { return std::nullopt; }
+    void setSearchText(const std::string&) override {}
+    bool search(const std::string& text) override;
+
   private:
     struct QueuedAlert {
         std::shared_ptr<ui::Alert> alert;
@@ -128,6 +140,7 @@ class VelmoViewController : public ui::ViewController,
     };
 
     bool isTopScreen() const;
+    bool openSearch(const std::string& text);
     void showAlert(const std::shared_ptr<ui::Alert>& alert);
     void showFirstQueuedAlertIfNoneVisible();
     bool topScreenIsBreakingNews() const;

@@ -108,9 +108,10 @@ class DataSource : public std::enable_shared_from_this<DataSource> {
 
     // The row at the path's row (none when there is no such row).
     virtual std::shared_ptr<ContentItem> contentItemAtIndexPath(const IndexPath& indexPath);
-    // Database lookups.
-    std::shared_ptr<ContentItem> contentItemForId(const Value& id) const;
-    std::shared_ptr<ContentItem> contentItemForDigest(std::string_view digest) const;
+    // Database lookups (a data source of items from elsewhere looks in its
+    // own rows).
+    virtual std::shared_ptr<ContentItem> contentItemForId(const Value& id) const;
+    virtual std::shared_ptr<ContentItem> contentItemForDigest(std::string_view digest) const;
     std::shared_ptr<ContentItem> getContainerContentItemWithKey(std::string_view key) const;
     // The first row with that application unique key.
     std::shared_ptr<ContentItem> contentItemForUniqueKey(std::string_view key);

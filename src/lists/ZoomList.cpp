@@ -2,6 +2,7 @@
 
 #include "Classes/Database/ApplicationServices.h"
 #include "Classes/Database/ContentItem.h"
+#include "Classes/Database/MediaCache.h"
 #include "bridge/WebViewController.h"
 #include "lists/DataSource.h"
 #include "lists/ZoomListWithStreaming.h"
@@ -222,6 +223,35 @@ void ZoomList::openSelected(const std::shared_ptr<ui::ViewController>& screen,
     } else {
         presentViewController(screen, true);
     }
+}
+
+bool ZoomList::requestThumbnail(const std::string& url, ui::ThumbnailReady ready,
+                                std::shared_ptr<void>& handle) {
+    auto cache = MediaCache::instance();
+    // What the cache holds is read from its file, not fetched: cheap enough
+    // for the main loop.
+    if (cache->haveImageForURL(url)) {
+        if (auto bytes = cache->dataForURL(url)) {
+            ready(std::move(bytes));
+            return true;
+        }
+    }
+    // The handle is the request's target: letting it go drops the request
+    // from the queue and stops its callback.
+    std::weak_ptr<MediaCache> weakCache = cache;
+    std::shared_ptr<void> target(new int(0), [weakCache](void* token) {
+        if (auto owner = weakCache.lock())
+            owner->cancelAsyncDownloadsForTarget(token);
+        delete static_cast<int*>(token);
+    });
+    cache->asyncImageForURL(
+        url, target,
+        cache->deliverOnMainLoop(target,
+                                 [ready = std::move(ready)](const DeferredDownloadResult& result) {
+                                     ready(result.data);
+                                 }));
+    handle = std::move(target);
+    return true;
 }
 
 }  // namespace velmo

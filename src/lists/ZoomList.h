@@ -64,6 +64,10 @@ class ZoomList : public ui::ViewController, public ui::ListContent {
     int numberOfRows(int section) const override;
     ui::RowInfo rowInfo(int section, int row) const override;
     void didSelectRow(int section, int row) override;
+    // Thumbnails through the media cache: a cached picture at once, others
+    // from its queue of deferred downloads, newest first.
+    bool requestThumbnail(const std::string& url, ui::ThumbnailReady ready,
+                          std::shared_ptr<void>& handle) override;
 
   protected:
     // The list a group row opens in: the class the data source names for

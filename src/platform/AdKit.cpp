@@ -1,8 +1,34 @@
 #include "platform/AdKit.h"
 
+#include <algorithm>
+
 #include "platform/Platform.h"
 
 namespace velmo::platform {
+
+void AdViewKit::closeInterstitial() {
+    showingInterstitial_ = false;
+    closeButtonVisible_ = false;
+    closeButton_.cancel();
+}
+
+void AdViewKit::showCloseButtonAfterDelay(double seconds) {
+    closeButton_ =
+        ScopedTimer(mainLoop().schedule(std::max(seconds, 0.0), [weakSelf = weak_from_this()] {
+            auto self = weakSelf.lock();
+            if (self && self->showingInterstitial_)
+                self->closeButtonVisible_ = true;
+        }));
+}
+
+bool AdViewKit::pressCloseButton() {
+    if (!showingInterstitial_ || !closeButtonVisible_)
+        return false;
+    auto keep = shared_from_this();
+    if (auto target = delegate())
+        target->adKitCloseButtonPressed(*this);
+    return true;
+}
 
 namespace {
 
@@ -23,9 +49,7 @@ class UnavailableAdViewKit : public AdViewKit {
     bool isRequesting() const override { return answer_.isValid(); }
     std::optional<double> lastRenderTime() const override { return std::nullopt; }
     void showInterstitial() override {}
-    void closeInterstitial() override {}
     void showCloseButtonAfterDelay(double /*seconds*/) override {}
-    bool isShowingInterstitial() const override { return false; }
 
   private:
     ScopedTimer answer_;

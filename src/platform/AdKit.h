@@ -33,6 +33,7 @@
 #include <string>
 
 #include "platform/Device.h"
+#include "platform/RunLoop.h"
 #include "platform/Value.h"
 #include "platform/WebView.h"
 
@@ -129,11 +130,17 @@ class AdViewKit : public std::enable_shared_from_this<AdViewKit> {
     virtual void setLogLevel(int level) { logLevel_ = level; }
     int logLevel() const { return logLevel_; }
 
-    // Interstitials.
-    virtual void showInterstitial() = 0;
-    virtual void closeInterstitial() = 0;
-    virtual void showCloseButtonAfterDelay(double seconds) = 0;
-    virtual bool isShowingInterstitial() const = 0;
+    // Interstitials: shown until closed; while shown, the close button
+    // appears after its delay. A kit that cannot show them overrides
+    // showInterstitial and showCloseButtonAfterDelay to do nothing.
+    virtual void showInterstitial() { showingInterstitial_ = true; }
+    virtual void closeInterstitial();
+    virtual void showCloseButtonAfterDelay(double seconds);
+    bool isShowingInterstitial() const { return showingInterstitial_; }
+    bool isCloseButtonVisible() const { return closeButtonVisible_; }
+    // The reader presses the close button: the delegate hears of it; false
+    // while the button is not shown.
+    bool pressCloseButton();
 
     // The view the kit draws its ads into (held weakly).
     virtual void attachView(std::weak_ptr<ui::View> view) { view_ = std::move(view); }
@@ -151,6 +158,9 @@ class AdViewKit : public std::enable_shared_from_this<AdViewKit> {
     std::weak_ptr<AdViewKitDelegate> delegate_;
     unsigned expandedMask_ = 0;
     int logLevel_ = 1;
+    bool showingInterstitial_ = false;
+    bool closeButtonVisible_ = false;
+    ScopedTimer closeButton_;
 };
 
 // The kit of a platform without an ad component: every request fails (code

@@ -225,6 +225,45 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
     EXPECT_GT(picture.get("colours").intValue(), 2) << "the story snapshot is blank";
 }
 
+// A person searches from the header bar's entry: the search screen shows
+// the results with their count and ad row, and a hit opens in the search
+// viewer.
+TEST(DesktopSearchTest, SearchesFromTheHeaderBarAndOpensAHit) {
+    if (auto why = desktopUnavailable())
+        GTEST_SKIP() << *why;
+    DesktopSession reader("phone");
+    ASSERT_TRUE(reader.started()) << reader.failure();
+    ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
+    ASSERT_TRUE(reader.waitForState(mainScreenUp, 90)) << reader.transcript();
+    for (int i = 0; i < 3 && names(reader.state().get("stack")).size() > 1; ++i)
+        reader.command({{"do", "back"}});
+
+    ASSERT_TRUE(isDone(reader.command({{"do", "search-entry"}, {"text", "concert"}})))
+        << reader.transcript();
+    auto found = reader.waitForState(
+        [](const Dictionary& state) { return state["search"]["resultsCount"].isString(); }, 60);
+    ASSERT_TRUE(found) << reader.transcript();
+    EXPECT_EQ(found->get("front"), Value("OrvaneNewsSearchViewController"));
+    EXPECT_EQ((*found)["search"]["resultsCount"], Value("Found: 2 \nSorted by Relevance"));
+    const Array* rows = found->get("rows").array();
+    ASSERT_TRUE(rows && rows->size() == 3) << reader.transcript();
+    EXPECT_TRUE((*rows)[2]["ad"].boolValue());
+    auto window = reader.command(
+        {{"do", "screenshot"}, {"of", "window"}, {"path", reader.directory().file("search.png")}});
+    EXPECT_GT(window.get("colours").intValue(), 2) << reader.transcript();
+
+    ASSERT_TRUE(isDone(reader.command({{"do", "tap-row"}, {"row", 0}}))) << reader.transcript();
+    auto opened = reader.waitForState(
+        [](const Dictionary& state) {
+            const std::string url = state["page"]["url"].stringOr("");
+            return state.get("front") == Value("OrvaneNewsSearchMarrowcapViewer") &&
+                   url.find("search_item=YES&search_terms=concert") != std::string::npos;
+        },
+        60);
+    EXPECT_TRUE(opened) << reader.transcript();
+    ASSERT_TRUE(isDone(reader.command({{"do", "quit"}}, std::chrono::seconds(60))));
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, DesktopReaderTest, ::testing::Values("phone", "tablet"));
 
 // A person logs in to the sample Instapaper from a story's save menu and the

@@ -110,10 +110,14 @@ TEST_F(UpdateTest, ArchiveWithoutManifestDoesNotValidate) {
     EXPECT_TRUE(log.contains("DynamicMarrowFail: Archive contents did not validate"));
 }
 
-TEST_F(UpdateTest, ManifestWithoutFilesPasses) {
+// A manifest that lists nothing would install a package without its start
+// page: the next story would load a missing page.
+TEST_F(UpdateTest, ManifestWithoutFilesKeepsTheInstalledCopy) {
+    platform::LogCapture log;
     server.serve(packageArchive(kNewer, R"({"version":"2"})"));
     createPackage();
-    EXPECT_EQ(installedFile("index.html"), "<p>newer</p>");
+    expectInstalledCopyKept();
+    EXPECT_TRUE(log.contains("DynamicMarrowFail: Archive contents did not validate"));
 }
 
 TEST_F(UpdateTest, EntryClimbingOutRejectsTheWholeArchive) {

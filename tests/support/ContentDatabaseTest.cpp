@@ -32,7 +32,7 @@ void bindInteger(sqlite3_stmt* statement, int index, const std::optional<std::in
 }
 
 bool hasDetail(const ContentRow& row) {
-    return row.excerpt || row.sourceUrl;
+    return row.excerpt || row.sourceUrl || row.htmlFragment;
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ bool ContentDatabaseTest::writeSourceDatabase(const std::string& path,
                             -1, &item, nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(db,
                             "insert into content_item_details (id, excerpt, source_url, "
-                            "duration) values (?,?,?,0)",
+                            "html_fragment, duration) values (?,?,?,?,0)",
                             -1, &detail, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const auto& row : rows) {
@@ -113,6 +113,7 @@ bool ContentDatabaseTest::writeSourceDatabase(const std::string& path,
             sqlite3_bind_int64(detail, 1, row.id);
             bindText(detail, 2, row.excerpt);
             bindText(detail, 3, row.sourceUrl);
+            bindText(detail, 4, row.htmlFragment);
             ok = sqlite3_step(detail) == SQLITE_DONE;
         }
     }

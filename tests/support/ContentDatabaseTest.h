@@ -31,7 +31,7 @@
 namespace velmo::testing {
 
 // One content item; a detail (sharing the item's id) is written when
-// excerpt or sourceUrl is set.
+// excerpt, sourceUrl or htmlFragment is set.
 struct ContentRow {
     std::int64_t id = 0;
     std::optional<std::int64_t> parent{};
@@ -46,6 +46,7 @@ struct ContentRow {
     std::int64_t displayOrder = 0;
     std::optional<std::string> excerpt{};
     std::optional<std::string> sourceUrl{};
+    std::optional<std::string> htmlFragment{};
 };
 
 // A story row with a detail: digest "digest-<id>", a publication time that

@@ -1,8 +1,7 @@
 #include "velmolists/VelmoListFixture.h"
 
 #include "Classes/Database/ContentItem.h"
-#include "ads/QenvoAdConfigurationManager.h"
-#include "qxkernel/Utility/QXConfigManager.h"
+#include "support/ListAds.h"
 
 namespace velmo::testing {
 
@@ -73,14 +72,7 @@ void VelmoListTest::SetUp() {
 }
 
 void VelmoListTest::enableListAds(const Dictionary& placement) {
-    QenvoAdConfigurationManager::configureWithDictionary(Dictionary{
-        {"Advertising",
-         Value(Dictionary{
-             {"Defaults", Value(Dictionary{{"SiteId", Value(7)}, {"ZoneId", Value(3)}})},
-             {"list", Value(Dictionary{{"Defaults", Value(Dictionary{{"ZoneId", Value(5)}})}})},
-         })}});
-    QXConfigManager::configureWithDictionary(Dictionary{{"ListAdPlacement", Value(placement)}},
-                                             true);
+    testing::enableListAds(placement);
 }
 
 std::shared_ptr<VelmoDataSource> VelmoListTest::makeDataSource(

@@ -33,8 +33,12 @@ nlohmann::json MediaService::describe() const {
         std::lock_guard lock(mutex_);
         out["cached"] = cache_.size();
     }
-    out["paths"] = {"/media/icons/<feed>.png", "/media/images/<feed>/<slug>-thumb.jpg",
-                    "/media/images/<feed>/<slug>.jpg", "/media/avatars/<account>.png"};
+    out["paths"] = {"/media/icons/<feed>.png",
+                    "/media/images/<feed>/<slug>-thumb.jpg",
+                    "/media/images/<feed>/<slug>.jpg",
+                    "/media/avatars/<account>.png",
+                    kBrokenPicturePath,
+                    kFailingPicturePath};
     return out;
 }
 
@@ -42,6 +46,18 @@ void MediaService::serve(const httplib::Request& request, httplib::Response& res
     // The path arrives percent-decoded, so "%2E%2E" is checked as "..".
     if (request.path.starts_with("/media/video/"))
         return notFound(response, "no videos in the sample backend");
+    // Two fixed addresses that always misbehave, so a list can show how a
+    // reader takes them among good pictures.
+    if (request.path == kBrokenPicturePath) {
+        FaultPlan plan;
+        plan.garbage = true;
+        return respond(plan, request, kGarbage, "image/png", response, context_);
+    }
+    if (request.path == kFailingPicturePath) {
+        FaultPlan plan;
+        plan.status = 500;
+        return respond(plan, request, "", "image/png", response, context_);
+    }
     auto kind = pictureKindForPath(request.path);
     if (!kind)
         return notFound(response, "not a picture path");

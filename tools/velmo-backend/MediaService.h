@@ -24,6 +24,9 @@ namespace velmo::backend {
 class MediaService : public Service {
   public:
     static constexpr const char* kPathPattern = R"(/media/.*)";
+    // Always bytes that are no picture (as image/png) / always a 500.
+    static constexpr const char* kBrokenPicturePath = "/media/broken/not-a-picture.png";
+    static constexpr const char* kFailingPicturePath = "/media/broken/server-error.png";
     static constexpr std::size_t kMaxCached = 256;
 
     explicit MediaService(const ServiceContext& context) : context_(context) {}

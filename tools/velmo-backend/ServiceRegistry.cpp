@@ -6,9 +6,10 @@
 #include "MediaService.h"
 #include "MetricsPageService.h"
 #include "PackageService.h"
-#include "ReadLaterService.h"
-#include "StoreService.h"
 #include "PushService.h"
+#include "ReadLaterService.h"
+#include "SearchService.h"
+#include "StoreService.h"
 #include "StreamingService.h"
 
 namespace velmo::backend {
@@ -47,6 +48,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<PushService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<SearchService>(context);
         },
     };
 }

@@ -42,6 +42,10 @@ class ContentItem : public std::enable_shared_from_this<ContentItem> {
     using MigrationBlock = std::function<void(int oldVersion, int currentVersion, ContentItem&)>;
 
     ContentItem() = default;
+    // Kinds of items that add to the dictionary form derive from this.
+    virtual ~ContentItem() = default;
+    ContentItem(const ContentItem&) = default;
+    ContentItem& operator=(const ContentItem&) = default;
 
     // ---- Building ----
     // From the row the cursor is on. Columns are read by name (see
@@ -174,6 +178,10 @@ class ContentItem : public std::enable_shared_from_this<ContentItem> {
     }
     // The item's own query object (answers nothing without a database).
     const ContentItemDAO& dao() const { return dao_; }
+
+  protected:
+    // Adds what a derived kind of item has to its dictionary form.
+    virtual void addToDictionaryForm(Dictionary& /*form*/, bool /*verbose*/) const {}
 
   private:
     std::int64_t pk_ = 0;

@@ -32,6 +32,7 @@ Dictionary ContentItem::convertToDictionary(bool verbose) const {
     // Reading the detail may query the database.
     if (auto itemDetail = detail())
         itemDetail->addToDictionary(form, verbose);
+    addToDictionaryForm(form, verbose);
     return form;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/NumberText.h"
+#include "platform/PercentEncoding.h"
 
 namespace velmo::platform::adkit {
 
@@ -54,26 +55,6 @@ QueryParameters adRequestParameters(const AdRequest& request,
     put(parameters, "udid", environment.deviceId);
     put(parameters, "adlib", kAdLibraryVersion);
     return parameters;
-}
-
-std::string percentEncodeQueryValue(std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        auto byte = static_cast<unsigned char>(c);
-        bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                     (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                     byte == '~';
-        if (plain) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
 }
 
 std::string adRequestURL(const std::string& serverAddress, const QueryParameters& parameters) {

@@ -33,8 +33,4 @@ QueryParameters adRequestParameters(const AdRequest& request,
 // "<address>?name=value&..." with each value percent-encoded.
 std::string adRequestURL(const std::string& serverAddress, const QueryParameters& parameters);
 
-// Percent-encodes the UTF-8 bytes of a query value: all but ASCII letters,
-// digits, "-", ".", "_" and "~".
-std::string percentEncodeQueryValue(std::string_view value);
-
 }  // namespace velmo::platform::adkit

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/NumberText.h"
+#include "platform/PercentEncoding.h"
 #include "platform/Platform.h"
 #include "platform/WebUserAgent.h"
 #include "platform/adkit/AdDeviceId.h"
@@ -39,30 +40,6 @@ std::string schemeOf(std::string_view url) {
 bool isWebAddress(std::string_view url) {
     std::string scheme = schemeOf(url);
     return scheme == "http" || scheme == "https";
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // "mraid://command?name=value&..." → the command and its decoded values.
@@ -699,33 +676,9 @@ void ServerAdViewKit::closeAd() {
 // ---- Interstitials ----
 
 void ServerAdViewKit::showInterstitial() {
-    showing_ = true;
+    AdViewKit::showInterstitial();
     if (webView_)
         pushProperties();
-}
-
-void ServerAdViewKit::closeInterstitial() {
-    showing_ = false;
-    closeButtonVisible_ = false;
-    closeButton_.cancel();
-}
-
-void ServerAdViewKit::showCloseButtonAfterDelay(double seconds) {
-    closeButton_ =
-        ScopedTimer(mainLoop().schedule(std::max(seconds, 0.0), [weakSelf = weak_from_this()] {
-            auto self = std::static_pointer_cast<ServerAdViewKit>(weakSelf.lock());
-            if (self && self->showing_)
-                self->closeButtonVisible_ = true;
-        }));
-}
-
-bool ServerAdViewKit::pressCloseButton() {
-    if (!showing_ || !closeButtonVisible_)
-        return false;
-    auto keep = shared_from_this();
-    if (auto target = delegate())
-        target->adKitCloseButtonPressed(*this);
-    return true;
 }
 
 }  // namespace velmo::platform::adkit

@@ -46,9 +46,6 @@ class ServerAdViewKit : public AdViewKit {
         return state_ == MraidState::Expanded || state_ == MraidState::Resized;
     }
     void showInterstitial() override;
-    void closeInterstitial() override;
-    void showCloseButtonAfterDelay(double seconds) override;
-    bool isShowingInterstitial() const override { return showing_; }
     std::shared_ptr<WebView> adWebView() const override { return webView_; }
     AdOrientationProperties orientationProperties() const override { return orientation_; }
     void tap() override;
@@ -60,9 +57,6 @@ class ServerAdViewKit : public AdViewKit {
     // What is shown; none before the first ad.
     const std::optional<AdCreative>& shownCreative() const { return shown_; }
     MraidState mraidState() const { return state_; }
-    bool isCloseButtonVisible() const { return closeButtonVisible_; }
-    // The reader presses the interstitial's close button; false when none shows.
-    bool pressCloseButton();
 
     // Called by the rich-media page's web view.
     bool shouldStartLoad(WebView& webView, const std::string& url, NavigationType type);
@@ -105,7 +99,6 @@ class ServerAdViewKit : public AdViewKit {
     std::shared_ptr<HttpTask> expandTask_;
     ScopedTimer timeout_;
     ScopedTimer answer_;
-    ScopedTimer closeButton_;
     std::optional<double> lastRender_;
     std::optional<AdCreative> shown_;
     std::shared_ptr<WebView> webView_;
@@ -118,8 +111,6 @@ class ServerAdViewKit : public AdViewKit {
     bool resizePropertiesSet_ = false;
     bool useCustomClose_ = false;
     AdOrientationProperties orientation_;
-    bool showing_ = false;
-    bool closeButtonVisible_ = false;
 };
 
 }  // namespace velmo::platform::adkit

@@ -15,6 +15,7 @@
 #include "platform/ui/ButtonContent.h"
 #include "platform/ui/FormContent.h"
 #include "platform/ui/ListContent.h"
+#include "platform/ui/SearchContent.h"
 
 namespace velmo::platform {
 namespace {
@@ -48,6 +49,17 @@ class ContentView : public ScreenView {
                 form_ = std::make_unique<FormView>(screen_);
             form_->update();
             show({form_->widget()});
+        } else if (auto* search = dynamic_cast<ui::SearchContent*>(screen.get());
+                   search && search->searchState()) {
+            // The search screen: its status line over its results list.
+            std::vector<GtkWidget*> widgets{searchStatus(*search->searchState())};
+            for (const auto& child : screen->childScreens()) {
+                if (child)
+                    widgets.push_back(host.viewFor(child).widget());
+            }
+            gtk_orientable_set_orientation(GTK_ORIENTABLE(root_), GTK_ORIENTATION_VERTICAL);
+            show(widgets);
+            gtk_widget_set_vexpand(widgets.front(), FALSE);
         } else if (auto children = screen->childScreens(); !children.empty()) {
             std::vector<GtkWidget*> widgets;
             // A container's own buttons (the main screen's logo, menu, saved
@@ -113,9 +125,40 @@ class ContentView : public ScreenView {
             g_object_unref(headerScroller_);
         if (placeholder_)
             g_object_unref(placeholder_);
+        if (status_)
+            g_object_unref(status_);
     }
 
   private:
+    // The line above the results: a spinner while searching, then the
+    // count, or the terms nothing was found for.
+    GtkWidget* searchStatus(const ui::SearchState& state) {
+        if (!status_) {
+            status_ = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8)));
+            gtk_widget_add_css_class(status_, "velmo-search-status");
+            spinner_ = gtk_spinner_new();
+            statusText_ = gtkwidgets::label("", "dim-label");
+            gtk_box_append(GTK_BOX(status_), spinner_);
+            gtk_box_append(GTK_BOX(status_), statusText_);
+        }
+        std::string text;
+        if (state.searching)
+            text = "Searching for \u201c" + state.fieldText + "\u201d\u2026";
+        else if (state.resultsCount)
+            text = *state.resultsCount;
+        else if (state.resultsLabel)
+            text = *state.resultsLabel + " \u201c" + state.searchedTerms.value_or("") + "\u201d";
+        else
+            text = "Type in the search field above and press Enter.";
+        gtk_label_set_text(GTK_LABEL(statusText_), text.c_str());
+        gtk_widget_set_visible(spinner_, state.searching);
+        if (state.searching)
+            gtk_spinner_start(GTK_SPINNER(spinner_));
+        else
+            gtk_spinner_stop(GTK_SPINNER(spinner_));
+        return status_;
+    }
+
     // Puts exactly these widgets in the box, in order.
     void show(const std::vector<GtkWidget*>& widgets) {
         bool inPlace = widgets == shown_;
@@ -143,6 +186,9 @@ class ContentView : public ScreenView {
     std::unique_ptr<ButtonRow> buttons_;
     std::unique_ptr<ButtonRow> headerButtons_;
     GtkWidget* headerScroller_ = nullptr;
+    GtkWidget* status_ = nullptr;
+    GtkWidget* spinner_ = nullptr;
+    GtkWidget* statusText_ = nullptr;
 };
 
 }  // namespace

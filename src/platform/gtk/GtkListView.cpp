@@ -187,8 +187,12 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
     gtk_widget_set_visible(widgets->subtitle, !line.info.subtitle.empty());
     bool thumbnail = !line.info.thumbnailURL.empty();
     gtk_widget_set_visible(widgets->picture, thumbnail);
-    if (thumbnail)
-        view->thumbnails_.show(line.info.thumbnailURL, GTK_PICTURE(widgets->picture));
+    if (thumbnail) {
+        // The list's own pictures (the media cache's) when it has them.
+        auto screen = view->screen_.lock();
+        view->thumbnails_.show(line.info.thumbnailURL, GTK_PICTURE(widgets->picture),
+                               screen ? screen->listContent() : nullptr);
+    }
 }
 
 void ListView::unbindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer) {

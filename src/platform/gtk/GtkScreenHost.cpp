@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/gtk/GtkWidgets.h"
+#include "platform/ui/SearchContent.h"
 
 namespace velmo::platform {
 namespace {
@@ -22,6 +23,7 @@ constexpr const char* kStyle = R"(
 .velmo-form { padding: 18px; }
 .velmo-form-note { font-weight: bold; }
 .velmo-panel { background: rgba(0, 0, 0, 0.5); color: #ffffff; font-size: 16px; }
+.velmo-search-status { padding: 8px 10px; }
 )";
 
 // Sizes of sheets presented on tablets (points).
@@ -57,9 +59,11 @@ void GtkScreenHost::shutdown() {
     activity_ = nullptr;
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
+        g_signal_handlers_disconnect_by_data(searchEntry_, this);
         gtk_window_destroy(window_);
         window_ = nullptr;
         overlay_ = nullptr;
+        searchEntry_ = nullptr;
     }
 }
 
@@ -84,14 +88,24 @@ void GtkScreenHost::createWindow() {
     gtk_window_set_default_size(window_, static_cast<int>(size.width),
                                 static_cast<int>(size.height));
     overlay_ = gtk_overlay_new();
-    gtk_window_set_child(window_, overlay_);
+    gtk_widget_set_vexpand(overlay_, TRUE);
+    // The header bar sits in the window's content (the window keeps the
+    // system's own title bar, and the device's size for the screens).
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_append(GTK_BOX(column), makeHeaderBar());
+    gtk_box_append(GTK_BOX(column), overlay_);
+    gtk_window_set_child(window_, column);
 
-    // The network activity indicator: a spinner at the end of the header bar.
-    GtkWidget* header = gtk_header_bar_new();
+    // The network activity indicator: a spinner in the top corner, over the
+    // screens (a header bar of its own would change the window's size).
     activity_ = gtk_spinner_new();
     gtk_widget_set_name(activity_, "network-activity");
-    gtk_header_bar_pack_end(GTK_HEADER_BAR(header), activity_);
-    gtk_window_set_titlebar(window_, header);
+    gtk_widget_set_halign(activity_, GTK_ALIGN_END);
+    gtk_widget_set_valign(activity_, GTK_ALIGN_START);
+    gtk_widget_set_margin_top(activity_, 6);
+    gtk_widget_set_margin_end(activity_, 6);
+    gtk_widget_set_can_target(activity_, FALSE);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), activity_);
     auto showActivity = [this](bool visible) {
         if (!activity_)
             return;
@@ -135,6 +149,54 @@ void GtkScreenHost::updateShown() {
     shown_ = shown;
     if (visibilityHandler_)
         visibilityHandler_(shown);
+}
+
+GtkWidget* GtkScreenHost::makeHeaderBar() {
+    GtkWidget* bar = gtk_header_bar_new();
+    gtk_header_bar_set_show_title_buttons(GTK_HEADER_BAR(bar), FALSE);
+    searchEntry_ = GTK_SEARCH_ENTRY(gtk_search_entry_new());
+    gtk_search_entry_set_search_delay(searchEntry_, 0);
+    gtk_widget_set_tooltip_text(GTK_WIDGET(searchEntry_), "Search the story archive (Ctrl+F)");
+    // The entry stands in for the title, narrow enough for a phone-sized
+    // window.
+    gtk_editable_set_width_chars(GTK_EDITABLE(searchEntry_), 6);
+    gtk_editable_set_max_width_chars(GTK_EDITABLE(searchEntry_), 24);
+    gtk_widget_set_hexpand(GTK_WIDGET(searchEntry_), TRUE);
+    gtk_header_bar_set_title_widget(GTK_HEADER_BAR(bar), GTK_WIDGET(searchEntry_));
+    g_signal_connect(searchEntry_, "activate", G_CALLBACK(&GtkScreenHost::searchActivated), this);
+    g_signal_connect(searchEntry_, "search-changed", G_CALLBACK(&GtkScreenHost::searchChanged),
+                     this);
+    // Ctrl+F anywhere in the window goes to the entry.
+    GtkEventController* shortcuts = gtk_shortcut_controller_new();
+    gtk_shortcut_controller_set_scope(GTK_SHORTCUT_CONTROLLER(shortcuts),
+                                      GTK_SHORTCUT_SCOPE_GLOBAL);
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(shortcuts),
+        gtk_shortcut_new(gtk_shortcut_trigger_parse_string("<Control>f"),
+                         gtk_callback_action_new(
+                             +[](GtkWidget*, GVariant*, gpointer entry) -> gboolean {
+                                 gtk_widget_grab_focus(GTK_WIDGET(entry));
+                                 return TRUE;
+                             },
+                             searchEntry_, nullptr)));
+    gtk_widget_add_controller(GTK_WIDGET(window_), shortcuts);
+    return bar;
+}
+
+bool GtkScreenHost::searchFromEntry(const std::string& text) {
+    auto* search = record_.searchContent();
+    return search && search->search(text);
+}
+
+void GtkScreenHost::searchActivated(GtkSearchEntry* entry, gpointer self) {
+    static_cast<GtkScreenHost*>(self)->searchFromEntry(gtk_editable_get_text(GTK_EDITABLE(entry)));
+}
+
+void GtkScreenHost::searchChanged(GtkSearchEntry* entry, gpointer self) {
+    // The search screen's field follows the entry (its button's state).
+    auto* search = static_cast<GtkScreenHost*>(self)->record_.searchContent();
+    if (search && search->searchState())
+        search->setSearchText(gtk_editable_get_text(GTK_EDITABLE(entry)));
 }
 
 gboolean GtkScreenHost::windowCloseRequested(GtkWindow*, gpointer self) {

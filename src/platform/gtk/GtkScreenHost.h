@@ -67,6 +67,13 @@ class GtkScreenHost : public ui::ScreenHost {
     ListView* frontListView();
     // Takes the window down (the platform is going).
     void shutdown();
+    // The search entry of the header bar (Ctrl+F focuses it); null until
+    // the window exists. Enter searches on the search screen, or opens it
+    // from the screen that offers searches (the main screen).
+    GtkSearchEntry* searchEntry() const { return searchEntry_; }
+    // What Enter in the entry does: the search content on display searches
+    // for the text. False when nothing on display offers a search.
+    bool searchFromEntry(const std::string& text);
 
     // For the screen views while they update.
     ScreenView& viewFor(const std::shared_ptr<ui::ViewController>& screen);
@@ -82,6 +89,9 @@ class GtkScreenHost : public ui::ScreenHost {
     static void windowStateChanged(GObject*, GParamSpec*, gpointer self);
     static void windowRealized(GtkWidget*, gpointer self);
     void updateShown();
+    static void searchActivated(GtkSearchEntry* entry, gpointer self);
+    static void searchChanged(GtkSearchEntry* entry, gpointer self);
+    GtkWidget* makeHeaderBar();
     void createWindow();
     GtkWidget* sheetFor(ui::ViewController& screen, GtkWidget* content);
 
@@ -90,6 +100,7 @@ class GtkScreenHost : public ui::ScreenHost {
     ui::ScreenRecord record_;
     GtkWindow* window_ = nullptr;
     GtkWidget* overlay_ = nullptr;
+    GtkSearchEntry* searchEntry_ = nullptr;
     std::vector<GtkWidget*> sheets_;
     guint renderSource_ = 0;
     bool animated_ = false;

@@ -10,6 +10,8 @@ namespace {
 constexpr std::uint64_t kMaxThumbnailBytes = 8 * 1024 * 1024;
 // The address a picture was last asked to show.
 constexpr const char* kWantedKey = "velmo-thumbnail";
+// The list's request for the picture's thumbnail, while it is under way.
+constexpr const char* kRequestKey = "velmo-thumbnail-request";
 
 GdkTexture* textureFromBytes(const std::string& body) {
     GBytes* bytes = g_bytes_new(body.data(), body.size());
@@ -54,10 +56,11 @@ Thumbnails::~Thumbnails() {
 
 void Thumbnails::forget(GtkPicture* picture) {
     g_object_set_data(G_OBJECT(picture), kWantedKey, nullptr);
+    g_object_set_data(G_OBJECT(picture), kRequestKey, nullptr);
     gtk_picture_set_paintable(picture, nullptr);
 }
 
-void Thumbnails::show(const std::string& address, GtkPicture* picture) {
+void Thumbnails::show(const std::string& address, GtkPicture* picture, ui::ListContent* list) {
     g_object_set_data_full(G_OBJECT(picture), kWantedKey, g_strdup(address.c_str()), g_free);
     if (auto found = textures_.find(address); found != textures_.end()) {
         gtk_picture_set_paintable(picture, found->second ? GDK_PAINTABLE(found->second) : nullptr);
@@ -66,6 +69,8 @@ void Thumbnails::show(const std::string& address, GtkPicture* picture) {
     // Until its own image is there the picture shows none (not the image of
     // the row it showed before).
     gtk_picture_set_paintable(picture, nullptr);
+    if (list && requestFromList(address, picture, *list))
+        return;
     auto* ref = new GWeakRef;
     g_weak_ref_init(ref, picture);
     auto& refs = waiting_[address];
@@ -80,6 +85,47 @@ void Thumbnails::show(const std::string& address, GtkPicture* picture) {
     std::string path = address.starts_with("file://") ? address.substr(7) : address;
     arrived(address,
             path.starts_with("/") ? gdk_texture_new_from_filename(path.c_str(), nullptr) : nullptr);
+}
+
+bool Thumbnails::requestFromList(const std::string& address, GtkPicture* picture,
+                                 ui::ListContent& list) {
+    // One request per picture: asking again for the same picture (a recycled
+    // row) lets the previous request go, which cancels it.
+    auto ref = std::shared_ptr<GWeakRef>(new GWeakRef, [](GWeakRef* weak) {
+        g_weak_ref_clear(weak);
+        delete weak;
+    });
+    g_weak_ref_init(ref.get(), picture);
+    std::weak_ptr<bool> alive = alive_;
+    std::shared_ptr<void> handle;
+    bool asked = list.requestThumbnail(
+        address,
+        [this, alive, address, ref](std::shared_ptr<const std::string> encoded) {
+            if (!alive.lock())
+                return;
+            GdkTexture* texture = encoded ? textureFromBytes(*encoded) : nullptr;
+            keep(address, texture);
+            if (auto* shown = static_cast<GObject*>(g_weak_ref_get(ref.get()))) {
+                if (texture && wants(shown, address))
+                    gtk_picture_set_paintable(GTK_PICTURE(shown), GDK_PAINTABLE(texture));
+                g_object_unref(shown);
+            }
+        },
+        handle);
+    if (asked) {
+        g_object_set_data_full(
+            G_OBJECT(picture), kRequestKey,
+            handle ? new std::shared_ptr<void>(std::move(handle)) : nullptr,
+            [](gpointer held) { delete static_cast<std::shared_ptr<void>*>(held); });
+    }
+    return asked;
+}
+
+void Thumbnails::keep(const std::string& address, GdkTexture* texture) {
+    auto& kept = textures_[address];
+    if (kept && kept != texture)
+        g_object_unref(kept);
+    kept = texture;
 }
 
 bool Thumbnails::stillWanted(const std::string& address) {

@@ -70,34 +70,6 @@ void HeadlessAdViewKit::finish(const HeadlessAdAnswer& answer) {
     }
 }
 
-void HeadlessAdViewKit::showInterstitial() {
-    showing_ = true;
-}
-
-void HeadlessAdViewKit::closeInterstitial() {
-    showing_ = false;
-    closeButtonVisible_ = false;
-    closeButton_.cancel();
-}
-
-void HeadlessAdViewKit::showCloseButtonAfterDelay(double seconds) {
-    closeButton_ =
-        ScopedTimer(mainLoop().schedule(std::max(seconds, 0.0), [weakSelf = weak_from_this()] {
-            auto self = std::static_pointer_cast<HeadlessAdViewKit>(weakSelf.lock());
-            if (self && self->showing_)
-                self->closeButtonVisible_ = true;
-        }));
-}
-
-bool HeadlessAdViewKit::pressCloseButton() {
-    if (!showing_ || !closeButtonVisible_)
-        return false;
-    auto keep = shared_from_this();
-    if (auto target = delegate())
-        target->adKitCloseButtonPressed(*this);
-    return true;
-}
-
 // ---- The server ----
 
 std::shared_ptr<HeadlessAdViewKit> HeadlessAdServer::makeKit(AdKind kind) {

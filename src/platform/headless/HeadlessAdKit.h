@@ -50,10 +50,6 @@ class HeadlessAdViewKit : public AdViewKit {
     bool isRequesting() const override { return inFlight_; }
     std::optional<double> lastRenderTime() const override { return lastRender_; }
     bool isExpandedOrResized() const override { return expanded_; }
-    void showInterstitial() override;
-    void closeInterstitial() override;
-    void showCloseButtonAfterDelay(double seconds) override;
-    bool isShowingInterstitial() const override { return showing_; }
 
     // ---- For tests and the runner ----
     // Every request made, oldest first.
@@ -61,10 +57,6 @@ class HeadlessAdViewKit : public AdViewKit {
     // Answers the request in flight (replacing an answer not yet given);
     // false when none is in flight.
     bool answer(const HeadlessAdAnswer& answer);
-    bool isCloseButtonVisible() const { return closeButtonVisible_; }
-    // The reader presses the close button of the interstitial on screen;
-    // false (nothing told) when no close button shows.
-    bool pressCloseButton();
     // A rich-media ad that has expanded past its slot.
     void setExpandedOrResized(bool expanded) { expanded_ = expanded; }
 
@@ -76,11 +68,8 @@ class HeadlessAdViewKit : public AdViewKit {
     bool inFlight_ = false;
     std::optional<double> lastRender_;
     bool expanded_ = false;
-    bool showing_ = false;
-    bool closeButtonVisible_ = false;
     ScopedTimer answer_;
     ScopedTimer timeout_;
-    ScopedTimer closeButton_;
 };
 
 class HeadlessAdServer : public std::enable_shared_from_this<HeadlessAdServer> {

@@ -55,10 +55,10 @@ void HeadlessRunLoop::enqueueLocked(double due, Entry entry) {
 void HeadlessRunLoop::post(Task task) {
     if (!task)
         return;
-    {
-        std::lock_guard lock(mutex_);
-        enqueueLocked(now_, Entry{std::move(task), nullptr});
-    }
+    std::lock_guard lock(mutex_);
+    enqueueLocked(now_, Entry{std::move(task), nullptr});
+    // Notified under the lock: once a worker lets go of it, the loop may be
+    // destroyed, so nothing after the unlock may touch it.
     changed_.notify_all();
 }
 
@@ -75,8 +75,8 @@ std::shared_ptr<Timer> HeadlessRunLoop::schedule(double seconds, Task task, bool
         std::lock_guard lock(mutex_);
         if (state->valid)
             enqueueLocked(now_ + state->interval, Entry{nullptr, state});
+        changed_.notify_all();
     }
-    changed_.notify_all();
     return std::make_shared<TimerHandle>(state);
 }
 
@@ -99,11 +99,9 @@ void HeadlessRunLoop::beginBackgroundWork() {
 }
 
 void HeadlessRunLoop::endBackgroundWork() {
-    {
-        std::lock_guard lock(mutex_);
-        if (backgroundWork_ > 0)
-            --backgroundWork_;
-    }
+    std::lock_guard lock(mutex_);
+    if (backgroundWork_ > 0)
+        --backgroundWork_;
     changed_.notify_all();
 }
 

@@ -3,6 +3,8 @@
 // A list screen's rows as a backend renders them and a test taps them.
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace velmo::ui {
@@ -24,6 +26,10 @@ struct StreamingControlState {
     bool animating = false;  // a request it started is under way
 };
 
+// The encoded picture of a thumbnail (PNG, JPEG, ...), or null when there
+// is none to show.
+using ThumbnailReady = std::function<void(std::shared_ptr<const std::string> encoded)>;
+
 class ListContent {
   public:
     virtual ~ListContent() = default;
@@ -40,6 +46,14 @@ class ListContent {
     // How many times new rows were inserted into the shown rows (without a
     // full reload).
     virtual std::size_t rowInsertionCount() const { return 0; }
+    // Asks the list for a row's thumbnail. `ready` runs on the main loop,
+    // at once when the picture is at hand, for as long as the answered
+    // handle is held (letting it go cancels the request). A list without
+    // pictures of its own answers false and the backend fetches them.
+    virtual bool requestThumbnail(const std::string& /*url*/, ThumbnailReady /*ready*/,
+                                  std::shared_ptr<void>& /*handle*/) {
+        return false;
+    }
 };
 
 }  // namespace velmo::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/ui/SearchContent.h"
 
 namespace velmo::ui {
 
@@ -222,6 +223,33 @@ std::vector<std::string> ScreenRecord::navigationStackNames() const {
 
 std::vector<std::string> ScreenRecord::presentedChainNames() const {
     return classNames(presentedChain());
+}
+
+namespace {
+
+SearchContent* searchOf(ViewController& screen) {
+    if (auto* search = dynamic_cast<SearchContent*>(&screen))
+        return search;
+    for (const auto& child : screen.childScreens()) {
+        if (auto* search = child ? dynamic_cast<SearchContent*>(child.get()) : nullptr)
+            return search;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SearchContent* ScreenRecord::searchContent() const {
+    if (auto front = frontScreen()) {
+        if (auto* search = searchOf(*front))
+            return search;
+    }
+    auto stack = navigationStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (auto* search = *it ? searchOf(**it) : nullptr)
+            return search;
+    }
+    return nullptr;
 }
 
 ListContent* ScreenRecord::frontList() const {

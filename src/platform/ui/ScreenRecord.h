@@ -19,6 +19,8 @@
 
 namespace velmo::ui {
 
+class SearchContent;
+
 class ScreenRecord : public ScreenHost {
   public:
     explicit ScreenRecord(Window& window) : window_(window) {}
@@ -69,6 +71,10 @@ class ScreenRecord : public ScreenHost {
     // The list of the front-most screen (or of its first child that has
     // one); null when it shows none.
     ListContent* frontList() const;
+    // Where the reader can search: the front screen's search (or its
+    // children's), else the nearest screen of the root's navigation stack,
+    // from the top, that offers one; null when none does.
+    SearchContent* searchContent() const;
     // Every row of the front list, section by section.
     std::vector<RowInfo> frontRows() const;
     // Taps a row of the front list. Answers false when there is no list or

@@ -2,6 +2,8 @@
 
 #include "qxkernel/Utility/QXUtility.h"
 
+#include "platform/PercentEncoding.h"
+
 namespace velmo {
 
 namespace {
@@ -9,16 +11,6 @@ namespace {
 bool isUnreservedForParameter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_' || c == '~';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool isValidUtf8(std::string_view text) {
@@ -64,34 +56,11 @@ bool isValidUtf8(std::string_view text) {
 }  // namespace
 
 std::string QXUtility::stringByURLEncodingStringParameter(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (isUnreservedForParameter(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
+    return platform::percentEncode(text, isUnreservedForParameter);
 }
 
 std::optional<std::string> QXUtility::stringByDecodingPercentEscapes(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
+    std::string out = platform::percentDecode(text);
     if (!isValidUtf8(out))
         return std::nullopt;
     return out;
