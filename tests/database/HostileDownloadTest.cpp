@@ -40,7 +40,7 @@ class HostileDownloadTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        server_ = std::make_unique<LocalServer>([this](httplib::Server& s) {
+        server_ = std::make_unique<LocalServer>([this](httplib::Server& s, LocalServer& self) {
             s.Get(R"(/file/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
                 res.set_content(bodies_.at(req.matches[1]), "application/octet-stream");
             });
@@ -56,8 +56,8 @@ class HostileDownloadTest : public HeadlessTest {
                                              return false;  // the connection drops
                                          });
             });
-            s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-                server_->hold(std::chrono::seconds(90));
+            s.Get("/stall", [&self](const httplib::Request&, httplib::Response& res) {
+                self.hold(std::chrono::seconds(90));
                 res.set_content("late", "text/plain");
             });
         });

@@ -16,11 +16,14 @@ std::string loopbackUrl(int port, std::string_view path) {
 
 }  // namespace
 
-LocalServer::LocalServer(const std::function<void(httplib::Server&)>& routes) {
+LocalServer::LocalServer(const std::function<void(httplib::Server&)>& routes)
+    : LocalServer([&routes](httplib::Server& server, LocalServer&) { routes(server); }) {}
+
+LocalServer::LocalServer(const std::function<void(httplib::Server&, LocalServer&)>& routes) {
     // stop() waits out the keep-alive time of a connection a client keeps
     // open for reuse: one request per connection, unless the routes say otherwise.
     server_.set_keep_alive_max_count(1);
-    routes(server_);
+    routes(server_, *this);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
         throw std::runtime_error("LocalServer: no free loopback port");

@@ -26,6 +26,10 @@ namespace velmo::testing {
 class LocalServer {
   public:
     explicit LocalServer(const std::function<void(httplib::Server&)>& routes);
+    // Routes that stall call hold() on the server they are given: a handler
+    // runs on the server's threads, so it must not reach the server through
+    // a test's member that the test resets.
+    explicit LocalServer(const std::function<void(httplib::Server&, LocalServer&)>& routes);
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
