@@ -185,44 +185,45 @@ Value mainScreen(Runner& runner) {
         {"barTagFilter", tagsOf(storedTags(prefs::kHorizontalNavBarTagFilter))},
         {"queuedAlerts", static_cast<std::int64_t>(screen->queuedAlertCount())},
     };
-    // The search screen on display: its field, button and result texts; null
-    // when no search screen shows.
-    Value search(Runner & runner) {
-        auto* content = runner.screens().searchContent();
-        auto state = content ? content->searchState() : std::nullopt;
-        if (!state)
-            return {};
-        Dictionary out{
-            {"field", state->fieldText},
-            {"fieldEnabled", state->fieldEnabled},
-            {"searchButton", state->searchButtonVisible
-                                 ? Value(Dictionary{{"enabled", state->searchButtonEnabled}})
-                                 : Value()},
-            {"searching", state->searching}};
-        auto optional = [](const std::optional<std::string>& text) {
-            return text ? Value(*text) : Value();
-        };
-        out.set("resultsLabel", optional(state->resultsLabel));
-        out.set("searchedTerms", optional(state->searchedTerms));
-        out.set("resultsCount", optional(state->resultsCount));
-        return Value(std::move(out));
-    }
+}
 
-    // The launch ad while the start has one: whether it is on screen.
-    Value launchAd(Runner & runner) {
-        const auto& delegate = runner.app();
-        auto ad = delegate ? delegate->loadingAd() : nullptr;
-        if (!ad)
-            return {};
-        return Dictionary{{"showing", ad->isShowingInterstitial()}};
-    }
+// The search screen on display: its field, button and result texts; null
+// when no search screen shows.
+Value search(Runner& runner) {
+    auto* content = runner.screens().searchContent();
+    auto state = content ? content->searchState() : std::nullopt;
+    if (!state)
+        return {};
+    Dictionary out{{"field", state->fieldText},
+                   {"fieldEnabled", state->fieldEnabled},
+                   {"searchButton", state->searchButtonVisible
+                                        ? Value(Dictionary{{"enabled", state->searchButtonEnabled}})
+                                        : Value()},
+                   {"searching", state->searching}};
+    auto optional = [](const std::optional<std::string>& text) {
+        return text ? Value(*text) : Value();
+    };
+    out.set("resultsLabel", optional(state->resultsLabel));
+    out.set("searchedTerms", optional(state->searchedTerms));
+    out.set("resultsCount", optional(state->resultsCount));
+    return Value(std::move(out));
+}
 
-    // Whether the network is on, and whether the activity indicator shows.
-    Value network(Runner & runner) {
-        auto& platform = runner.platform();
-        return Dictionary{{"online", !platform.http().isOffline()},
-                          {"activity", platform.networkActivity().isVisible()}};
-    }
+// The launch ad while the start has one: whether it is on screen.
+Value launchAd(Runner& runner) {
+    const auto& delegate = runner.app();
+    auto ad = delegate ? delegate->loadingAd() : nullptr;
+    if (!ad)
+        return {};
+    return Dictionary{{"showing", ad->isShowingInterstitial()}};
+}
+
+// Whether the network is on, and whether the activity indicator shows.
+Value network(Runner& runner) {
+    auto& platform = runner.platform();
+    return Dictionary{{"online", !platform.http().isOffline()},
+                      {"activity", platform.networkActivity().isVisible()}};
+}
 
 }  // namespace
 

@@ -7,7 +7,7 @@ namespace {
 
 struct InstapaperTag {};
 
-ScreenClassSettings& settings() {
+ScreenClassSettings& instapaperSettings() {
     return screenClassSettings<InstapaperTag>(InstapaperSettingsViewController::kClassName);
 }
 
@@ -24,19 +24,19 @@ std::shared_ptr<ReadLaterSettingsViewController> InstapaperSettingsViewControlle
 }
 
 std::string InstapaperSettingsViewController::screenClassName() {
-    return settings().className;
+    return instapaperSettings().className;
 }
 
 void InstapaperSettingsViewController::setScreenClassName(const std::string& name) {
-    settings().className = name;
+    instapaperSettings().className = name;
 }
 
 std::string InstapaperSettingsViewController::classMetricsBasePath() {
-    return settings().metricsBasePath;
+    return instapaperSettings().metricsBasePath;
 }
 
 void InstapaperSettingsViewController::setMetricsBasePath(const std::string& path) {
-    settings().metricsBasePath = path;
+    instapaperSettings().metricsBasePath = path;
 }
 
 }  // namespace velmo

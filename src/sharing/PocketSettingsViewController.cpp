@@ -7,7 +7,7 @@ namespace {
 
 struct PocketTag {};
 
-ScreenClassSettings& settings() {
+ScreenClassSettings& pocketSettings() {
     return screenClassSettings<PocketTag>(PocketSettingsViewController::kClassName);
 }
 
@@ -24,19 +24,19 @@ std::shared_ptr<ReadLaterSettingsViewController> PocketSettingsViewController::m
 }
 
 std::string PocketSettingsViewController::screenClassName() {
-    return settings().className;
+    return pocketSettings().className;
 }
 
 void PocketSettingsViewController::setScreenClassName(const std::string& name) {
-    settings().className = name;
+    pocketSettings().className = name;
 }
 
 std::string PocketSettingsViewController::classMetricsBasePath() {
-    return settings().metricsBasePath;
+    return pocketSettings().metricsBasePath;
 }
 
 void PocketSettingsViewController::setMetricsBasePath(const std::string& path) {
-    settings().metricsBasePath = path;
+    pocketSettings().metricsBasePath = path;
 }
 
 }  // namespace velmo

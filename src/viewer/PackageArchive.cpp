@@ -16,7 +16,6 @@ namespace velmo {
 
 namespace {
 
-constexpr unsigned long kUnixHost = 3;
 constexpr unsigned long kEncryptedFlag = 1;
 constexpr std::size_t kMaxNameLength = 4096;
 
@@ -102,7 +101,7 @@ std::optional<EntryInfo> currentEntry(unzFile archive) {
     EntryInfo entry;
     entry.name.assign(name.data(), info.size_filename);
     entry.encrypted = (info.flag & kEncryptedFlag) != 0;
-    if ((info.version >> 8) == kUnixHost) {
+    if ((info.version >> 8) == kZipUnixHost) {
         auto mode = static_cast<mode_t>(info.external_fa >> 16);
         entry.special = (mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode);
     }

@@ -18,6 +18,10 @@
 
 namespace velmo {
 
+// The host system of a zip entry made on Unix (its mode lies in the
+// external attributes).
+inline constexpr unsigned long kZipUnixHost = 3;
+
 struct PackageExtractionLimits {
     // The template package is a few hundred kilobytes; these leave room.
     std::uint64_t maxUnpackedBytes = 64ull * 1024 * 1024;

@@ -7,12 +7,12 @@
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "viewer/PackageArchive.h"
 
 namespace velmo {
 
 namespace {
 
-constexpr unsigned long kUnixHost = 3;
 constexpr unsigned long kVersion20 = 20;
 
 bool addEntry(zipFile archive, const ZipEntry& entry) {
@@ -20,7 +20,7 @@ bool addEntry(zipFile archive, const ZipEntry& entry) {
     unsigned long versionMadeBy = kVersion20;
     if (entry.unixMode) {
         info.external_fa = static_cast<unsigned long>(*entry.unixMode) << 16;
-        versionMadeBy |= kUnixHost << 8;
+        versionMadeBy |= kZipUnixHost << 8;
     }
     const char* password = entry.password ? entry.password->c_str() : nullptr;
     unsigned long crc = 0;

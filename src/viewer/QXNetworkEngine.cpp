@@ -32,7 +32,7 @@ bool isLoopbackHost(std::string_view host) {
 constexpr std::uint64_t kMaxArchiveBytes = 32ull * 1024 * 1024;
 
 // Single quotes around the text for a shell line.
-std::string quoted(std::string_view text) {
+std::string shellQuoted(std::string_view text) {
     std::string out = "'";
     for (char c : text) {
         if (c == '\'')
@@ -59,10 +59,10 @@ QXPackageDownloadOperation::~QXPackageDownloadOperation() {
 std::string QXPackageDownloadOperation::commandLine() const {
     std::string line = "curl -X " + request_.method;
     for (const auto& [name, value] : request_.headers)
-        line += " -H " + quoted(name + ": " + value);
+        line += " -H " + shellQuoted(name + ": " + value);
     if (request_.bodyFile)
-        line += " -o " + quoted(*request_.bodyFile);
-    return line + " " + quoted(request_.url);
+        line += " -o " + shellQuoted(*request_.bodyFile);
+    return line + " " + shellQuoted(request_.url);
 }
 
 void QXPackageDownloadOperation::start(Completion completion) {

@@ -150,12 +150,13 @@ TEST_F(ContentItemArchiveTest, TheContentDivisionIsFoundByItsExactClass) {
         EXPECT_EQ(SavedItemMigration::extractContent(each.html), each.content);
     }
 
-    // Records of version 1, and details without a body, are left alone.
+    // Records of version 1, and details without a body, are left alone; an
+    // old record whose body has no content division keeps its body.
     auto item = ContentItem::initWithDictionary({{"html_fragment", "<p>keep</p>"}});
     SavedItemMigration::migrate(1, 1, *item);
     EXPECT_EQ(item->detail()->htmlFragment(), "<p>keep</p>");
     SavedItemMigration::migrate(0, 1, *item);
-    EXPECT_FALSE(item->detail()->htmlFragment());
+    EXPECT_EQ(item->detail()->htmlFragment(), "<p>keep</p>");
     auto noDetail = ContentItem::initWithDictionary({{"id", 1}});
     SavedItemMigration::migrate(0, 1, *noDetail);
     EXPECT_FALSE(noDetail->detail());

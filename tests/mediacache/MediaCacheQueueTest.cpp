@@ -115,8 +115,11 @@ TEST_F(MediaCacheTest, PausingStopsTheWorkerAfterItsRequestAndStartingGoesOn) {
     Received received;
     auto target = newTarget();
     holdRequests();
+    // Queued while paused, so the worker finds all three and takes the last.
+    cache()->pauseAsyncDownloads();
     for (int i = 1; i <= 3; ++i)
         cache()->asyncDataForURL(url(std::to_string(i)), target, received.record(), i);
+    cache()->startAsyncDownloads();
     ASSERT_TRUE(waitForRequests(1));
     cache()->pauseAsyncDownloads();
     release();

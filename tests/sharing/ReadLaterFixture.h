@@ -24,6 +24,7 @@ class FakeApplication : public ApplicationServices {
     bool notificationsSuspended() const override { return false; }
     void setNotificationsSuspended(bool) override {}
     const Dictionary& launchOptions() const override { return options_; }
+    void clearLaunchOptions() override { options_ = {}; }
 
   private:
     Dictionary options_;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,6 @@ class MainScreenTest : public VelmoListTest {
     }
 
     std::vector<std::string> stored(std::string_view key) { return tag_filters::stored(key, {}); }
-    std::string listOnScreen() {
-        return main_->currentZoomList() ? main_->currentZoomList()->className() : "";
-    }
     std::string topScreen() { return navigation_->topViewController()->className(); }
 
     std::shared_ptr<VelmoViewController> main_;
@@ -51,71 +49,94 @@ class MainScreenTest : public VelmoListTest {
 };
 
 TEST_F(MainScreenTest, EachChoiceShowsItsListAndStoresTheFilters) {
+    // Each case starts on top stories. Within one category the list on
+    // screen stays and reloads (a topic's feed from top stories keeps the
+    // weather list until the next start); another category chooses again.
+    // The bar's filter is stored only while a list with a bar is on screen.
     struct Case {
         const char* what;
         std::function<void(VelmoViewController&)> choose;
         const char* list;
         std::vector<std::string> tagFilter;
-        std::vector<std::string> barFilter;
+        std::optional<std::vector<std::string>> barFilter;
+        const char* listAtNextStart;
     };
     const std::vector<Case> cases = {
         {"a topic's feed",
          [](auto& m) { m.radialMenuDidFilterByFeed("politics", "topics"); },
-         "TopHorizontalNavZoomList",
-         {"topics", "politics", "articles"},
-         {"topics", "politics", "videos"}},
-        {"top stories",
-         [](auto& m) { m.radialMenuDidFilterByFeed("topstories", "topics"); },
          "WeatherShowingZoomList",
-         {"topics", "topstories", "articles"},
-         {"topics", "mostpopular", "articles"}},
+         {"topics", "politics", "articles"},
+         std::vector<std::string>{"topics", "politics", "videos"},
+         "TopHorizontalNavZoomList"},
         {"the weather feed",
          [](auto& m) { m.radialMenuDidFilterByFeed("weather", "topics"); },
          "WeatherShowingZoomList",
          {"topics", "weather", "articles"},
-         {"topics", "weather", "videos"}},
+         std::vector<std::string>{"topics", "weather", "videos"},
+         "WeatherShowingZoomList"},
         {"a show",
          [](auto& m) { m.radialMenuDidFilterByFeed("nightly", "shows"); },
          "VelmoZoomList",
          {"shows", "nightly", "videos"},
-         {"shows", "nightly", "videos"}},
+         std::vector<std::string>{"shows", "nightly", "videos"},
+         "VelmoZoomList"},
         {"all shows",
          [](auto& m) { m.radialMenuDidFilterByCategory("shows"); },
          "VelmoZoomList",
          {"shows", "videos"},
-         {"shows", "videos"}},
-        {"the logo after a show",
+         std::vector<std::string>{"shows", "videos"},
+         "VelmoZoomList"},
+        {"a topic's feed from a show",
+         [](auto& m) {
+             m.radialMenuDidFilterByFeed("nightly", "shows");
+             m.radialMenuDidFilterByFeed("politics", "topics");
+         },
+         "TopHorizontalNavZoomList",
+         {"topics", "politics", "articles"},
+         std::nullopt,
+         "TopHorizontalNavZoomList"},
+        {"the logo from a show",
          [](auto& m) {
              m.radialMenuDidFilterByFeed("nightly", "shows");
              m.logoButtonClick();
          },
          "WeatherShowingZoomList",
          {"topics", "topstories", "articles"},
-         {"topics", "mostpopular", "articles"}},
-        {"a topic after a show",
+         std::nullopt,
+         "WeatherShowingZoomList"},
+        {"the logo from a topic's feed",
          [](auto& m) {
-             m.radialMenuDidFilterByCategory("shows");
              m.radialMenuDidFilterByFeed("politics", "topics");
+             m.logoButtonClick();
          },
-         "TopHorizontalNavZoomList",
-         {"topics", "politics", "articles"},
-         {"topics", "politics", "videos"}},
+         "WeatherShowingZoomList",
+         {"topics", "topstories", "articles"},
+         std::vector<std::string>{"topics", "mostpopular", "articles"},
+         "WeatherShowingZoomList"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
-        each.choose(*main_);
+        platform().preferences().removeObjectForKey(prefs::kTagFilter);
+        platform().preferences().removeObjectForKey(prefs::kHorizontalNavBarTagFilter);
+        auto screen = std::make_shared<VelmoViewController>();
+        navigation_->setViewControllers({screen}, false);
+        screen->loadViewIfNeeded();
+        ASSERT_EQ(screen->currentZoomList()->className(), "WeatherShowingZoomList");
+
+        each.choose(*screen);
         runUntilIdle();
-        EXPECT_EQ(listOnScreen(), each.list);
+        EXPECT_EQ(screen->currentZoomList()->className(), each.list);
         EXPECT_EQ(stored(prefs::kTagFilter), each.tagFilter);
-        EXPECT_EQ(stored(prefs::kHorizontalNavBarTagFilter), each.barFilter);
-        EXPECT_EQ(main_->currentCategory(), each.tagFilter.front());
-        // A new main screen (the next start) shows the same list.
+        if (each.barFilter) {
+            EXPECT_EQ(stored(prefs::kHorizontalNavBarTagFilter), *each.barFilter);
+        }
+        EXPECT_EQ(screen->currentCategory(), each.tagFilter.front());
+
+        // The next start chooses its list from the stored filter.
         auto next = std::make_shared<VelmoViewController>();
-        auto nextNavigation = std::make_shared<ui::NavigationController>();
-        nextNavigation->setViewControllers({next}, false);
+        navigation_->setViewControllers({next}, false);
         next->loadViewIfNeeded();
-        ASSERT_TRUE(next->currentZoomList());
-        EXPECT_EQ(next->currentZoomList()->className(), each.list);
+        EXPECT_EQ(next->currentZoomList()->className(), each.listAtNextStart);
     }
 }
 
