@@ -2,6 +2,7 @@
 
 #include "bridge/QXBAdCommands.h"
 #include "bridge/QXBDebugConsoleCommands.h"
+#include "bridge/QXBNativeUICommands.h"
 
 namespace velmo {
 
@@ -12,6 +13,11 @@ QXBDefaultCommandSet::QXBDefaultCommandSet() {
     add<QXBAdCommandClose>();
     add<QXBAdCommandGetOrientationProperties>();
     add<QXBAdCommandSetOrientationProperties>();
+    add<QXBNativeUICommandShowDialog>();
+    add<QXBNativeUICommandOpenExternalLink>();
+    add<QXBNativeUICommandSendEmail>();
+    add<QXBNativeUICommandSendSMS>();
+    add<QXBNativeUICommandGetURL>();
 }
 
 }  // namespace velmo

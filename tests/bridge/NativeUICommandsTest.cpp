@@ -1,0 +1,251 @@
+// The page's native facilities: dialogs, leaving links, the mail and text
+// composers and fetching an address, with each answer and error code.
+
+#include <gtest/gtest.h>
+
+#include "BridgeFixture.h"
+#include "bridge/QXBMessageComposeViewController.h"
+#include "platform/ui/QenvoMailComposeViewController.h"
+#include "support/LocalServer.h"
+
+namespace velmo::testing {
+namespace {
+
+const std::string kQueueReady = "Api.queueReady()";
+
+class NativeUICommandsTest : public BridgeTest {
+  protected:
+    void SetUp() override {
+        BridgeTest::SetUp();
+        screen = storyScreen();
+        platform().window().setRootViewController(screen);
+    }
+
+    // The page's call and every answer it got, without the queue calls.
+    std::vector<std::string> call(const std::string& url) {
+        navigate(*screen, url);
+        return answers();
+    }
+    // The answers the page got since the last look.
+    std::vector<std::string> answers() {
+        std::vector<std::string> found;
+        for (std::string& script : takeScripts(*screen))
+            if (script != kQueueReady)
+                found.push_back(std::move(script));
+        return found;
+    }
+
+    template <class Composer>
+    std::shared_ptr<Composer> presentedComposer() {
+        return std::dynamic_pointer_cast<Composer>(screen->presentedViewController());
+    }
+
+    std::shared_ptr<HostScreen> screen;
+};
+
+using Answers = std::vector<std::string>;
+
+TEST_F(NativeUICommandsTest, DialogAnswersThePressedLabelWithTheRequestId) {
+    struct Case {
+        const char* query;
+        std::vector<std::string> buttons;
+        const char* press;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"requestId=1&title=T&body=B",
+         {"OK"},
+         "OK",
+         R"(Api.clientCallback( '1', '{"pressedButtonLabel":"OK","requestId":"1"}' );)"},
+        {"requestId=2&buttons=Yes",
+         {"Yes"},
+         "Yes",
+         R"(Api.clientCallback( '2', '{"pressedButtonLabel":"Yes","requestId":"2"}' );)"},
+        {"requestId=3&buttons=Yes&buttons=No&buttons=Later",
+         {"Yes", "No", "Later"},
+         "No",
+         R"(Api.clientCallback( '3', '{"pressedButtonLabel":"No","requestId":"3"}' );)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(call(std::string("zz://NativeUICommand.showDialog?") + c.query), Answers{});
+        auto alert = host().currentAlert();
+        ASSERT_TRUE(alert) << c.query;
+        EXPECT_EQ(alert->buttons, c.buttons);
+        EXPECT_FALSE(alert->cancelButtonIndex);
+        ASSERT_TRUE(host().pressAlertButton(c.press));
+        runUntilIdle();
+        EXPECT_EQ(answers(), Answers{c.answer}) << c.query;
+    }
+    EXPECT_EQ(host().currentAlert(), nullptr);
+}
+
+TEST_F(NativeUICommandsTest, ExternalLinkAnswersNullEitherWayAndOnlyProceedOpens) {
+    EXPECT_EQ(
+        call("zz://NativeUICommand.openExternalLink?requestId=1"),
+        Answers{R"(Api.clientErrorCallback( '1', '{"code":7,"message":"Missing param: url"}' );)"});
+    EXPECT_EQ(
+        call("zz://NativeUICommand.openExternalLink?requestId=2&url="),
+        Answers{R"(Api.clientErrorCallback( '2', '{"code":7,"message":"Missing param: url"}' );)"});
+
+    for (const char* button : {"Cancel", "Proceed"}) {
+        call("zz://NativeUICommand.openExternalLink?requestId=3&url=https%3A%2F%2Fexample.com%2Fa");
+        auto alert = host().currentAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message,
+                  "You are now leaving the app. This link will take you to an external page.");
+        EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Proceed", "Cancel"}));
+        ASSERT_TRUE(host().pressAlertButton(button));
+        runUntilIdle();
+        EXPECT_EQ(answers(), Answers{"Api.clientCallback( '3', null );"}) << button;
+    }
+    EXPECT_EQ(platform().openedExternalURLs(), std::vector<std::string>{"https://example.com/a"});
+
+    // A script address is confirmed like any other but never leaves.
+    call("zz://NativeUICommand.openExternalLink?requestId=4&url=javascript%3Aalert(1)");
+    ASSERT_TRUE(host().pressAlertButton("Proceed"));
+    runUntilIdle();
+    EXPECT_EQ(answers(), Answers{"Api.clientCallback( '4', null );"});
+    EXPECT_EQ(platform().openedExternalURLs().size(), 1u);
+}
+
+TEST_F(NativeUICommandsTest, TextComposerGetsTheRecipientsAndAnswersByResult) {
+    struct Case {
+        const char* query;
+        std::vector<std::string> recipients;
+        QXBMessageComposeResult result;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"recipients=555&body=hi",
+         {"555"},
+         QXBMessageComposeResult::Sent,
+         "Api.clientCallback( '1', null );"},
+        {"recipients=555&recipients=666",
+         {"555", "666"},
+         QXBMessageComposeResult::Cancelled,
+         R"(Api.clientErrorCallback( '1', '{"code":2,"message":"User cancelled"}' );)"},
+        {"body=hi",
+         {},
+         QXBMessageComposeResult::Failed,
+         R"(Api.clientErrorCallback( '1', '{"code":1,"message":"Failed"}' );)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(call(std::string("zz://NativeUICommand.sendSMS?requestId=1&") + c.query),
+                  Answers{});
+        auto composer = presentedComposer<QXBMessageComposeViewController>();
+        ASSERT_TRUE(composer) << c.query;
+        EXPECT_EQ(composer->recipients, c.recipients);
+        composer->finish(c.result);
+        runUntilIdle();
+        EXPECT_EQ(answers(), Answers{c.answer}) << c.query;
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+    }
+
+    platform().device().textComposerAvailable = false;
+    EXPECT_EQ(
+        call("zz://NativeUICommand.sendSMS?requestId=2&recipients=555"),
+        Answers{
+            R"(Api.clientErrorCallback( '2', '{"code":4,"message":"Feature not supported"}' );)"});
+}
+
+TEST_F(NativeUICommandsTest, MailComposerGetsTheMessageAndAnswersByResult) {
+    struct Case {
+        MailComposeResult result;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {MailComposeResult::Sent, "Api.clientCallback( '1', null );"},
+        {MailComposeResult::Saved, "Api.clientCallback( '1', null );"},
+        {MailComposeResult::Cancelled, "Api.clientCallback( '1', null );"},
+        {MailComposeResult::Failed,
+         R"(Api.clientErrorCallback( '1', '{"code":1,"message":"Unable to send email. Please try again."}' );)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            call(
+                "zz://"
+                "NativeUICommand.sendEmail?requestId=1&subject=S&to=a%40x&body=%3Cb%3Eb%3C%2Fb%3E"),
+            Answers{});
+        auto composer = presentedComposer<QenvoMailComposeViewController>();
+        ASSERT_TRUE(composer);
+        EXPECT_EQ(composer->subject, "S");
+        EXPECT_EQ(composer->toRecipients, std::vector<std::string>{"a@x"});
+        EXPECT_EQ(composer->body, "<b>b</b>");
+        EXPECT_TRUE(composer->bodyIsHTML);
+        composer->finish(c.result);
+        runUntilIdle();
+        EXPECT_EQ(answers(), Answers{c.answer});
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+    }
+
+    for (auto state :
+         {platform::MailComposer::NotConfigured, platform::MailComposer::Unavailable}) {
+        platform().device().mailComposer = state;
+        EXPECT_EQ(
+            call("zz://NativeUICommand.sendEmail?requestId=2"),
+            Answers{
+                R"(Api.clientErrorCallback( '2', '{"code":4,"message":"Unable to send email. Please visit your iPhone / iPod Touch Settings to configure your email."}' );)"});
+    }
+}
+
+class GetURLTest : public NativeUICommandsTest {
+  protected:
+    LocalServer server{[](httplib::Server& s) {
+        s.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("a b'c", "text/plain");
+        });
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("<html>not here</html>", "text/html");
+        });
+        s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("oops", "text/plain");
+        });
+    }};
+
+    std::vector<std::string> fetch(const std::string& query) {
+        navigate(*screen, "zz://NativeUICommand.getURL?requestId=1" + query);
+        runUntil([&] { return screen->view->scripts().size() > 1; }, 10);
+        return answers();
+    }
+};
+
+TEST_F(GetURLTest, AnswersTheBodyOnlyForASuccessfulStatus) {
+    EXPECT_EQ(fetch("&url=" + server.url("/text")),
+              Answers{"Api.clientCallback( '1', 'a%20b%27c' );"});
+    EXPECT_EQ(
+        fetch("&url=" + server.url("/missing")),
+        Answers{
+            R"(Api.clientErrorCallback( '1', '{"code":8,"message":"HTTP Error","http_code":404}' );)"});
+    EXPECT_EQ(
+        fetch("&url=" + server.url("/broken")),
+        Answers{
+            R"(Api.clientErrorCallback( '1', '{"code":8,"message":"HTTP Error","http_code":500}' );)"});
+}
+
+TEST_F(GetURLTest, RefusedAddressesAndMissingArguments) {
+    EXPECT_EQ(
+        fetch(""),
+        Answers{
+            R"(Api.clientErrorCallback( '1', '{"code":7,"message":"Missing url parameter."}' );)"});
+    EXPECT_EQ(
+        fetch("&url=a&url=b"),
+        Answers{
+            R"(Api.clientErrorCallback( '1', '{"code":7,"message":"Missing url parameter."}' );)"});
+    // Only http and https are fetched: a local file is a failed request.
+    auto local = fetch("&url=file%3A%2F%2F%2Fetc%2Fpasswd");
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_TRUE(local[0].starts_with(R"(Api.clientErrorCallback( '1', '{"code":8,)")) << local[0];
+    EXPECT_EQ(local[0].find("root:"), std::string::npos);
+
+    platform().setOffline(true);
+    for (const char* query : {"", "&url=http%3A%2F%2F127.0.0.1%2F"})
+        EXPECT_EQ(
+            fetch(query),
+            Answers{
+                R"(Api.clientErrorCallback( '1', '{"message":"Network not reachable.","code":1}' );)"});
+}
+
+}  // namespace
+}  // namespace velmo::testing
