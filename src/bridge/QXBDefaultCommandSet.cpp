@@ -2,6 +2,7 @@
 
 #include "bridge/QXBAdCommands.h"
 #include "bridge/QXBDebugConsoleCommands.h"
+#include "bridge/QXBNativeUICommandCreateCalendarEvent.h"
 #include "bridge/QXBNativeUICommands.h"
 
 namespace velmo {
@@ -18,6 +19,7 @@ QXBDefaultCommandSet::QXBDefaultCommandSet() {
     add<QXBNativeUICommandSendEmail>();
     add<QXBNativeUICommandSendSMS>();
     add<QXBNativeUICommandGetURL>();
+    add<QXBNativeUICommandCreateCalendarEvent>();
 }
 
 }  // namespace velmo

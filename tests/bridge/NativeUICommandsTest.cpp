@@ -5,6 +5,9 @@
 
 #include "BridgeFixture.h"
 #include "bridge/QXBMessageComposeViewController.h"
+#include "platform/Calendar.h"
+#include "platform/Files.h"
+#include "platform/ui/EventEditViewController.h"
 #include "platform/ui/QenvoMailComposeViewController.h"
 #include "support/LocalServer.h"
 
@@ -186,6 +189,73 @@ TEST_F(NativeUICommandsTest, MailComposerGetsTheMessageAndAnswersByResult) {
             Answers{
                 R"(Api.clientErrorCallback( '2', '{"code":4,"message":"Unable to send email. Please visit your iPhone / iPod Touch Settings to configure your email."}' );)"});
     }
+}
+
+TEST_F(NativeUICommandsTest, CalendarEventArgumentErrors) {
+    struct Case {
+        const char* query;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Missing event parameter."},
+        {"&event=a&event=b", "Missing event parameter."},
+        {"&event=%7Bnope", "Unable to parse event data."},
+        {"&event=%5B1%5D", "Param event was not a dictionary"},
+    };
+    platform::CalendarStore::shared().setAuthorization(platform::CalendarAuthorization::Authorized);
+    for (const Case& c : cases)
+        EXPECT_EQ(call(std::string("zz://NativeUICommand.createCalendarEvent?requestId=1") + c.query),
+                  Answers{std::string(R"(Api.clientErrorCallback( '1', '{"code":7,"message":")") +
+                          c.message + R"("}' );)"})
+            << c.query;
+}
+
+TEST_F(NativeUICommandsTest, CalendarEventIsAskedForThenEditedAndSavedOrCancelled) {
+    auto& store = platform::CalendarStore::shared();
+    const std::string url =
+        "zz://NativeUICommand.createCalendarEvent?requestId=1&event=%7B%22start%22%3A%222013-05-"
+        "20T10%3A00%3A00Z%22%2C%22summary%22%3A%22Match%22%7D";
+    struct Case {
+        ui::EventEditAction action;
+        const char* answer;
+        std::size_t saved;
+    };
+    const Case cases[] = {
+        {ui::EventEditAction::Canceled,
+         R"(Api.clientErrorCallback( '1', '{"code":2,"message":"User cancelled."}' );)", 0},
+        {ui::EventEditAction::Deleted,
+         R"(Api.clientErrorCallback( '1', '{"code":2,"message":"User cancelled."}' );)", 0},
+        {ui::EventEditAction::Saved, "Api.clientCallback( '1', null );", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(call(url), Answers{});
+        // The first request asks for the calendar; the reader grants it.
+        EXPECT_EQ(store.authorization(), platform::CalendarAuthorization::Authorized);
+        auto editor = presentedComposer<ui::EventEditViewController>();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->event.title, "Match");
+        EXPECT_EQ(editor->event.end - editor->event.start, 3600);
+        editor->complete(c.action);
+        runUntilIdle();
+        EXPECT_EQ(answers(), Answers{c.answer});
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+        EXPECT_EQ(store.events().size(), c.saved);
+    }
+    auto file = platform::files::read(platform::CalendarStore::filePath());
+    ASSERT_TRUE(file);
+    EXPECT_NE(file->find("SUMMARY:Match\r\n"), std::string::npos) << *file;
+}
+
+TEST_F(NativeUICommandsTest, CalendarRefusedByTheReaderFailsAtTheSave) {
+    auto& store = platform::CalendarStore::shared();
+    store.setAnswerWhenAsked(false);
+    call("zz://NativeUICommand.createCalendarEvent?requestId=1&event=%7B%7D");
+    auto editor = presentedComposer<ui::EventEditViewController>();
+    ASSERT_TRUE(editor);
+    editor->complete(ui::EventEditAction::Saved);
+    runUntilIdle();
+    EXPECT_EQ(answers(), Answers{R"(Api.clientErrorCallback( '1', '{"code":1,"message":"No access to the calendar."}' );)"});
+    EXPECT_TRUE(store.events().empty());
 }
 
 class GetURLTest : public NativeUICommandsTest {
