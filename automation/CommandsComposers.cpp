@@ -1,11 +1,15 @@
 // The reader finishing what a page opened over the application: the mail
-// and text-message composers and the calendar's event editor.
+// and text-message composers, the calendar's event editor, the image picker
+// and the wallet's add-pass screen.
 
 #include "CommandTable.h"
 #include "Runner.h"
 #include "bridge/QXBMessageComposeViewController.h"
 #include "platform/Calendar.h"
+#include "platform/Files.h"
+#include "platform/ui/AddPassesViewController.h"
 #include "platform/ui/EventEditViewController.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/QenvoMailComposeViewController.h"
 
 namespace velmo::runner {
@@ -98,12 +102,51 @@ CommandResult calendarAccess(Runner& runner, const Dictionary& request) {
     return CommandResult::done();
 }
 
+// {"do":"picker","file":"/path/photo.jpg"} or {"do":"picker","cancel":true}:
+// the reader picks that JPEG in the image picker on screen, or cancels.
+CommandResult picker(Runner& runner, const Dictionary& request) {
+    auto shown =
+        std::dynamic_pointer_cast<ui::ImagePickerController>(runner.screens().frontScreen());
+    if (!shown)
+        return CommandResult::fail("no image picker is on screen");
+    Dictionary fields{
+        {"source", shown->source == ui::ImagePickerSource::Camera ? "camera" : "library"}};
+    if (request.get("cancel").boolValue()) {
+        shown->cancel();
+    } else {
+        const std::string* file = request.get("file").string();
+        if (!file)
+            return CommandResult::fail("\"file\" must name a JPEG file, or \"cancel\" be true");
+        auto bytes = platform::files::read(*file);
+        if (!bytes)
+            return CommandResult::fail("cannot read " + *file);
+        shown->finish(std::move(*bytes));
+    }
+    runner.runUntilIdle();
+    return CommandResult::done(std::move(fields));
+}
+
+// {"do":"pass","add":true}: the reader adds the pass on screen, or leaves it.
+CommandResult pass(Runner& runner, const Dictionary& request) {
+    auto shown =
+        std::dynamic_pointer_cast<ui::AddPassesViewController>(runner.screens().frontScreen());
+    if (!shown)
+        return CommandResult::fail("no pass is offered on screen");
+    Dictionary fields{{"serialNumber", shown->pass.serialNumber},
+                      {"passTypeIdentifier", shown->pass.passTypeIdentifier}};
+    shown->finish(request.get("add").boolValue());
+    runner.runUntilIdle();
+    return CommandResult::done(std::move(fields));
+}
+
 }  // namespace
 
 void addComposerCommands(CommandTable& table) {
     table.add("composer", composer);
     table.add("event-editor", eventEditor);
     table.add("calendar-access", calendarAccess);
+    table.add("picker", picker);
+    table.add("pass", pass);
 }
 
 }  // namespace velmo::runner

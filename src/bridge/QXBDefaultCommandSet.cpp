@@ -3,7 +3,9 @@
 #include "bridge/QXBAdCommands.h"
 #include "bridge/QXBDebugConsoleCommands.h"
 #include "bridge/QXBNativeUICommandCreateCalendarEvent.h"
+#include "bridge/QXBNativeUICommandLaunchAppOrViewInStore.h"
 #include "bridge/QXBNativeUICommands.h"
+#include "bridge/QXBPassbookCommandAddPass.h"
 
 namespace velmo {
 
@@ -20,6 +22,8 @@ QXBDefaultCommandSet::QXBDefaultCommandSet() {
     add<QXBNativeUICommandSendSMS>();
     add<QXBNativeUICommandGetURL>();
     add<QXBNativeUICommandCreateCalendarEvent>();
+    add<QXBNativeUICommandLaunchAppOrViewInStore>();
+    add<QXBPassbookCommandAddPass>();
 }
 
 }  // namespace velmo

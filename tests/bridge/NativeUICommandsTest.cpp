@@ -5,11 +5,18 @@
 
 #include "BridgeFixture.h"
 #include "bridge/QXBMessageComposeViewController.h"
+#include "bridge/QXBNativeUICommandLaunchAppOrViewInStore.h"
 #include "platform/Calendar.h"
 #include "platform/Files.h"
+#include "platform/PassLibrary.h"
+#include "platform/PercentEncoding.h"
+#include "platform/ui/AddPassesViewController.h"
 #include "platform/ui/EventEditViewController.h"
 #include "platform/ui/QenvoMailComposeViewController.h"
+#include "platform/ui/StoreProductViewController.h"
 #include "support/LocalServer.h"
+#include "support/TempDir.h"
+#include "viewer/PackageZipWriter.h"
 
 namespace velmo::testing {
 namespace {
@@ -204,9 +211,10 @@ TEST_F(NativeUICommandsTest, CalendarEventArgumentErrors) {
     };
     platform::CalendarStore::shared().setAuthorization(platform::CalendarAuthorization::Authorized);
     for (const Case& c : cases)
-        EXPECT_EQ(call(std::string("zz://NativeUICommand.createCalendarEvent?requestId=1") + c.query),
-                  Answers{std::string(R"(Api.clientErrorCallback( '1', '{"code":7,"message":")") +
-                          c.message + R"("}' );)"})
+        EXPECT_EQ(
+            call(std::string("zz://NativeUICommand.createCalendarEvent?requestId=1") + c.query),
+            Answers{std::string(R"(Api.clientErrorCallback( '1', '{"code":7,"message":")") +
+                    c.message + R"("}' );)"})
             << c.query;
 }
 
@@ -254,8 +262,163 @@ TEST_F(NativeUICommandsTest, CalendarRefusedByTheReaderFailsAtTheSave) {
     ASSERT_TRUE(editor);
     editor->complete(ui::EventEditAction::Saved);
     runUntilIdle();
-    EXPECT_EQ(answers(), Answers{R"(Api.clientErrorCallback( '1', '{"code":1,"message":"No access to the calendar."}' );)"});
+    EXPECT_EQ(
+        answers(),
+        Answers{
+            R"(Api.clientErrorCallback( '1', '{"code":1,"message":"No access to the calendar."}' );)"});
     EXPECT_TRUE(store.events().empty());
+}
+
+TEST_F(NativeUICommandsTest, LaunchAppOrStoreArgumentErrorsAndTheInstalledApplication) {
+    struct Case {
+        const char* query;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"",
+         R"(Api.clientErrorCallback( '1', '{"code":7,"message":"Missing iTunes store key"}' );)"},
+        {"&iTunes=%7B%7D",
+         R"(Api.clientErrorCallback( '1', '{"code":7,"message":"Both store_key and installed_key missing from iTunes store key"}' );)"},
+        {"&iTunes=nope",
+         R"(Api.clientErrorCallback( '1', '{"message":"The iTunes store key is not a JSON object.","code":1}' );)"},
+        // An installed application the system can open is opened; the store
+        // address is not followed.
+        {"&iTunes=%7B%22installedKey%22%3A%22https%3A%2F%2Fapp.example%2Fopen%22%2C%22storeKey%22%"
+         "3A%22http%3A%2F%2F127.0.0.1%3A1%2Fx%22%7D",
+         "Api.clientCallback( '1', null );"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            call(std::string("zz://NativeUICommand.launchAppOrViewInStore?requestId=1") + c.query),
+            Answers{c.answer})
+            << c.query;
+    EXPECT_EQ(platform().openedExternalURLs(),
+              std::vector<std::string>{"https://app.example/open"});
+}
+
+TEST_F(NativeUICommandsTest, StoreAddressEndsInTheProductSheetOnNewSystems) {
+    LocalServer store([](httplib::Server& s) {
+        s.Get("/go", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://store.velmo.example/app/velmo/id123456789?mt=8");
+        });
+    });
+    const std::string url =
+        "zz://NativeUICommand.launchAppOrViewInStore?requestId=1&iTunes=" +
+        platform::percentEncodeQueryValue(R"({"storeKey":")" + store.url("/go") + R"("})");
+    EXPECT_EQ(QXBNativeUICommandLaunchAppOrViewInStore::productIdentifier(
+                  "http://localhost/app/x/ID987?mt=8"),
+              "987");
+
+    navigate(*screen, url);
+    runUntil([&] { return screen->presentedViewController() != nullptr; }, 10);
+    auto sheet = std::dynamic_pointer_cast<ui::StoreProductViewController>(
+        screen->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->productIdentifier(), "123456789");
+    EXPECT_EQ(answers(), Answers{});
+    ASSERT_TRUE(sheet->pressButton("done"));
+    runUntilIdle();
+    EXPECT_EQ(answers(), Answers{"Api.clientCallback( '1', null );"});
+
+    // Before system 6.0 the final address is opened instead.
+    platform().device().systemVersion = "5.1";
+    navigate(*screen, url);
+    runUntil(
+        [&] {
+            for (const auto& script : screen->view->scripts())
+                if (script.starts_with("Api.client"))
+                    return true;
+            return false;
+        },
+        10);
+    EXPECT_EQ(answers(), Answers{"Api.clientCallback( '1', null );"});
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(platform().openedExternalURLs(),
+              std::vector<std::string>{"http://store.velmo.example/app/velmo/id123456789?mt=8"});
+}
+
+// A zip of the named texts, as bytes.
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<ZipEntry> entries;
+    for (const auto& [name, bytes] : files)
+        entries.push_back(ZipEntry{name, bytes, std::nullopt, std::nullopt});
+    TempDir dir;
+    std::string path = dir.path() + "/a.zip";
+    EXPECT_TRUE(writeZipArchive(path, entries));
+    return platform::files::read(path).value_or("");
+}
+
+TEST_F(NativeUICommandsTest, AddPassOffersOnlyAValidPassAndAnswersWhenTheReaderLeaves) {
+    const std::string pass = zipOf(
+        {{"pass.json", R"({"passTypeIdentifier":"pass.example.ticket","serialNumber":"A1/../x"})"},
+         {"manifest.json", "{}"},
+         {"signature", "sig"}});
+    const std::string unsigned_ =
+        zipOf({{"pass.json", R"({"passTypeIdentifier":"p","serialNumber":"1"})"}});
+    LocalServer server([&](httplib::Server& s) {
+        s.Get("/ticket.pkpass", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(pass, "application/vnd.apple.pkpass");
+        });
+        s.Get("/unsigned.pkpass", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(unsigned_, "application/vnd.apple.pkpass");
+        });
+        s.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html>not a pass</html>", "text/html");
+        });
+        s.Get("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    });
+    auto fetch = [&](const std::string& query) {
+        navigate(*screen, "zz://PassbookCommand.addPass?requestId=1" + query);
+        runUntil(
+            [&] {
+                if (screen->presentedViewController())
+                    return true;
+                for (const auto& script : screen->view->scripts())
+                    if (script.starts_with("Api.client"))
+                        return true;
+                return false;
+            },
+            10);
+        return answers();
+    };
+
+    platform().device().passLibraryAvailable = false;
+    EXPECT_EQ(fetch("&url=" + platform::percentEncodeQueryValue(server.url("/ticket.pkpass"))),
+              Answers{R"(Api.clientErrorCallback( '1', '{"code":4}' );)"});
+    platform().device().passLibraryAvailable = true;
+    struct Case {
+        std::string query;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"", R"(Api.clientErrorCallback( '1', '{"message":"Missing url parameter","code":1}' );)"},
+        {"&url=" + platform::percentEncodeQueryValue(server.url("/page.html")),
+         R"(Api.clientErrorCallback( '1', '{"message":"Invalid pass downloaded","code":1}' );)"},
+        {"&url=" + platform::percentEncodeQueryValue(server.url("/unsigned.pkpass")),
+         R"(Api.clientErrorCallback( '1', '{"message":"Invalid pass downloaded","code":1}' );)"},
+        {"&url=" + platform::percentEncodeQueryValue(server.url("/gone")),
+         R"(Api.clientErrorCallback( '1', '{"message":"HTTP Error","http_code":404,"code":1}' );)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fetch(c.query), Answers{c.answer}) << c.query;
+
+    for (bool added : {false, true}) {
+        EXPECT_EQ(fetch("&url=" + platform::percentEncodeQueryValue(server.url("/ticket.pkpass"))),
+                  Answers{});
+        auto offer = std::dynamic_pointer_cast<ui::AddPassesViewController>(
+            screen->presentedViewController());
+        ASSERT_TRUE(offer);
+        EXPECT_EQ(offer->pass.serialNumber, "A1/../x");
+        offer->finish(added);
+        runUntilIdle();
+        EXPECT_EQ(answers(), Answers{"Api.clientCallback( '1', null );"});
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+    }
+    auto& library = platform::PassLibrary::shared();
+    ASSERT_EQ(library.passFiles().size(), 1u);
+    EXPECT_TRUE(library.passFiles()[0].ends_with("/Passes/pass.example.ticket-A1_.._x.pkpass"))
+        << library.passFiles()[0];
+    EXPECT_EQ(platform::files::read(library.passFiles()[0]), pass);
 }
 
 class GetURLTest : public NativeUICommandsTest {

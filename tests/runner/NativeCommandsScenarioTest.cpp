@@ -44,7 +44,7 @@ TEST(NativeCommandsScenarioTest, EveryRequestIsAnsweredAfterTheReadersChoice) {
         R"(Api.clientCallback( '1', '{"pressedButtonLabel":"OK","requestId":"1"}' );)",
         R"(Api.clientErrorCallback( '2', '{"code":2,"message":"User cancelled"}' );)",
         "Api.clientCallback( '3', null );",
-        "Api.clientCallback( '4', 'Fetched%20by%20the%20page%3A%20it%27s%20here.' );",
+        "Api.clientCallback( '4', 'Fetched%20by%20the%20page%3A%20it%27s%20here%2E' );",
         R"(Api.clientErrorCallback( '5', '{"code":8,"message":"Error: HTTP Error","http_code":404}' );)",
         "Api.clientCallback( '6', null );",
     };
