@@ -24,6 +24,7 @@ CommandTable makeCommandTable() {
     addAppCommands(table);
     addClockCommands(table);
     addScreenCommands(table);
+    addComposerCommands(table);
     addStateCommands(table);
     addAdCommands(table);
     addItemCommands(table);

@@ -47,14 +47,16 @@ CommandTable makeCommandTable();
 // The groups, one per file.
 void addAppCommands(CommandTable& table);    // launch, background, foreground, push, open-url, quit
 void addClockCommands(CommandTable& table);  // advance, idle
-void addScreenCommands(CommandTable& table);  // alert, tap-row, page, back
-void addStateCommands(CommandTable& table);   // state
-void addAdCommands(CommandTable& table);      // ad, ad-close
-void addItemCommands(CommandTable& table);    // item (saved and read status of a story)
-void addViewerCommands(CommandTable& table);  // button, script-answer
-void addListCommands(CommandTable& table);    // pull-to-refresh, scroll-to-end
-void addFormCommands(CommandTable& table);    // field
-void addNetworkCommands(CommandTable& table); // network, clock
+void addComposerCommands(
+    CommandTable& table);  // composer, event-editor, calendar-access, picker, pass
+void addScreenCommands(CommandTable& table);   // alert, tap-row, page, back
+void addStateCommands(CommandTable& table);    // state
+void addAdCommands(CommandTable& table);       // ad, ad-close
+void addItemCommands(CommandTable& table);     // item (saved and read status of a story)
+void addViewerCommands(CommandTable& table);   // button, script-answer
+void addListCommands(CommandTable& table);     // pull-to-refresh, scroll-to-end
+void addFormCommands(CommandTable& table);     // field
+void addNetworkCommands(CommandTable& table);  // network, clock
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

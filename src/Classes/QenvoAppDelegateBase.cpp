@@ -4,6 +4,7 @@
 
 #include "Classes/Database/WritableDatabaseManager.h"
 #include "Classes/LoadingViewController.h"
+#include "Classes/VelmoNativeUICommandSendEmail.h"
 #include "Classes/QXAppAlerts.h"
 #include "Classes/QXNavigationController.h"
 #include "Classes/iTunesConnector.h"
@@ -144,6 +145,7 @@ void QenvoAppDelegateBase::launchApplication() {
     QXB::initialize();
     QXBManager::registerCommandSet(AdCommandSet());
     QXBManager::registerCommandSet(BaseCommandSet());
+    QXBManager::registerCommand<VelmoNativeUICommandSendEmail>();
 
     refreshingDatabase_ = false;
     quickStartupStage();

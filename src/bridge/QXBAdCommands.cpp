@@ -2,6 +2,7 @@
 
 #include "bridge/QXBManager.h"
 #include "bridge/QXBMicrosite.h"
+#include "bridge/QXBUtilities.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/http/HttpUrl.h"
@@ -9,25 +10,9 @@
 
 namespace velmo {
 
-namespace {
-
-// "true"/"false" texts as pages write them; absent reads as `otherwise`.
-bool flag(const std::optional<std::string>& text, bool otherwise) {
-    if (!text)
-        return otherwise;
-    return *text == "true" || *text == "1" || *text == "YES" || *text == "yes";
-}
-
-bool reachable(const std::string& url) {
-    auto parsed = platform::http::parseUrl(url, platform::http::UrlSource::Location);
-    return platform::current().network().isReachable(parsed ? parsed->host : std::string());
-}
-
-}  // namespace
-
 void QXBAdCommandOpen::execute() {
     std::optional<std::string> url = stringArgument("url");
-    if (url && !url->empty() && !reachable(*url)) {
+    if (url && !url->empty() && !QXBUtilities::isNetworkReachable(*url)) {
         ui::showOkAlert("Network Unavailable",
                         "You are currently offline. We are unable to show you this content.");
         failureResponseWithErrorCode(qxb_error::kGeneral, "Network Unavailable");
@@ -39,9 +24,9 @@ void QXBAdCommandOpen::execute() {
     }
     // The orientation a landing page asked for carries over to the next.
     auto host = std::dynamic_pointer_cast<QXBMicrosite>(viewController());
-    bool injectQxb = flag(stringArgument("injectQxb"), true);
-    bool fullscreen = flag(stringArgument("fullscreen"), false);
-    bool allowBrowsing = flag(stringArgument("allowBrowsing"), true);
+    bool injectQxb = QXBUtilities::flagParam(stringArgument("injectQxb"), true);
+    bool fullscreen = QXBUtilities::flagParam(stringArgument("fullscreen"), false);
+    bool allowBrowsing = QXBUtilities::flagParam(stringArgument("allowBrowsing"), true);
     std::string address = *url;
     runAfterDispatch([address, injectQxb, fullscreen, allowBrowsing, host] {
         auto microsite = std::make_shared<QXBMicrosite>();

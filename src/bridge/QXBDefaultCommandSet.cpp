@@ -2,6 +2,10 @@
 
 #include "bridge/QXBAdCommands.h"
 #include "bridge/QXBDebugConsoleCommands.h"
+#include "bridge/QXBNativeUICommandCreateCalendarEvent.h"
+#include "bridge/QXBNativeUICommandLaunchAppOrViewInStore.h"
+#include "bridge/QXBNativeUICommands.h"
+#include "bridge/QXBPassbookCommandAddPass.h"
 
 namespace velmo {
 
@@ -12,6 +16,14 @@ QXBDefaultCommandSet::QXBDefaultCommandSet() {
     add<QXBAdCommandClose>();
     add<QXBAdCommandGetOrientationProperties>();
     add<QXBAdCommandSetOrientationProperties>();
+    add<QXBNativeUICommandShowDialog>();
+    add<QXBNativeUICommandOpenExternalLink>();
+    add<QXBNativeUICommandSendEmail>();
+    add<QXBNativeUICommandSendSMS>();
+    add<QXBNativeUICommandGetURL>();
+    add<QXBNativeUICommandCreateCalendarEvent>();
+    add<QXBNativeUICommandLaunchAppOrViewInStore>();
+    add<QXBPassbookCommandAddPass>();
 }
 
 }  // namespace velmo

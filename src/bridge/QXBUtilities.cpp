@@ -4,6 +4,7 @@
 #include "bridge/QXBUrl.h"
 #include "platform/Base64.h"
 #include "platform/Platform.h"
+#include "platform/http/HttpUrl.h"
 #include "platform/ui/ViewController.h"
 #include "qxkernel/Utility/QXUtility.h"
 
@@ -33,6 +34,17 @@ std::optional<Dictionary> QXBUtilities::argumentsFromQueryString(std::string_vie
 
 std::shared_ptr<ui::ViewController> QXBUtilities::findDefaultViewController() {
     return QXUtility::findDefaultViewController();
+}
+
+bool QXBUtilities::isNetworkReachable(const std::string& url) {
+    auto parsed = platform::http::parseUrl(url, platform::http::UrlSource::Location);
+    return platform::current().network().isReachable(parsed ? parsed->host : std::string());
+}
+
+bool QXBUtilities::flagParam(const std::optional<std::string>& text, bool otherwise) {
+    if (!text)
+        return otherwise;
+    return *text == "true" || *text == "1" || *text == "YES" || *text == "yes";
 }
 
 std::shared_ptr<QXBMessageComposeViewController> QXBUtilities::showMessageComposerWithRecipients(

@@ -35,6 +35,12 @@ class QXBUtilities {
     // a blank. None for an empty query.
     static std::optional<Dictionary> argumentsFromQueryString(std::string_view query);
 
+    // Whether the host of the address can be reached now (for an empty or
+    // unreadable address: whether the network is up at all).
+    static bool isNetworkReachable(const std::string& url);
+    // "true", "1", "YES", "yes" read as true, any other text as false;
+    // absent reads as `otherwise`.
+    static bool flagParam(const std::optional<std::string>& text, bool otherwise);
     // From the window's root screen, follows presented screens to the
     // front-most one; none without a root.
     static std::shared_ptr<ui::ViewController> findDefaultViewController();

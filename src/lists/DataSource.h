@@ -82,6 +82,14 @@ class DataSource : public std::enable_shared_from_this<DataSource> {
     DataSource(const DataSource&) = delete;
     DataSource& operator=(const DataSource&) = delete;
 
+    // A new data source of this one's own class on the given database and
+    // root, as create() makes it: the same duplicate rule and collation over
+    // rows of its own. Each subclass answers its own class.
+    virtual std::shared_ptr<DataSource> makeSibling(std::shared_ptr<QXDatabaseManager> database,
+                                                    std::shared_ptr<ContentItem> root) const {
+        return create<DataSource>(std::move(database), std::move(root));
+    }
+
     // ---- Fields ----
     std::shared_ptr<QXDatabaseManager> database() const;
     std::shared_ptr<ContentItem> rootContentItem() const;

@@ -17,6 +17,10 @@ class SavedArticleDataSource : public WovenArticleDataSource {
     static constexpr const char* kAdAreaName = "SavedArticles";
 
     explicit SavedArticleDataSource(Passkey key) : WovenArticleDataSource(key) {}
+    std::shared_ptr<DataSource> makeSibling(std::shared_ptr<QXDatabaseManager> database,
+                                            std::shared_ptr<ContentItem> root) const override {
+        return create<SavedArticleDataSource>(std::move(database), std::move(root));
+    }
 
     // Made with create<SavedArticleDataSource>(); unbinds itself from the
     // database in its own set-up.

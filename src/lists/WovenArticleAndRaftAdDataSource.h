@@ -35,6 +35,10 @@ class WovenArticleAndRaftAdDataSource : public WovenArticleDataSource {
     static constexpr const char* kListZone = "list";
 
     explicit WovenArticleAndRaftAdDataSource(Passkey key) : WovenArticleDataSource(key) {}
+    std::shared_ptr<DataSource> makeSibling(std::shared_ptr<QXDatabaseManager> database,
+                                            std::shared_ptr<ContentItem> root) const override {
+        return create<WovenArticleAndRaftAdDataSource>(std::move(database), std::move(root));
+    }
 
     // ---- Fields ----
     // The list's ad section ("topstories", "search", ...): selects the

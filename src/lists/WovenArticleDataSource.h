@@ -20,6 +20,10 @@ class WovenArticleDataSource : public DataSource {
     static constexpr const char* kViewerInterfaceFile = "ContentItemViewer";
 
     explicit WovenArticleDataSource(Passkey key) : DataSource(key) {}
+    std::shared_ptr<DataSource> makeSibling(std::shared_ptr<QXDatabaseManager> database,
+                                            std::shared_ptr<ContentItem> root) const override {
+        return create<WovenArticleDataSource>(std::move(database), std::move(root));
+    }
 
     // ---- Filters ----
     // Items carrying every tag, below the parent (when given), in the order

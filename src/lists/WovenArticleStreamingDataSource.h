@@ -58,6 +58,10 @@ class WovenArticleStreamingDataSource : public WovenArticleAndRaftAdDataSource {
     static constexpr int kLocalBatchLimit = 30;
 
     explicit WovenArticleStreamingDataSource(Passkey key) : WovenArticleAndRaftAdDataSource(key) {}
+    std::shared_ptr<DataSource> makeSibling(std::shared_ptr<QXDatabaseManager> database,
+                                            std::shared_ptr<ContentItem> root) const override {
+        return create<WovenArticleStreamingDataSource>(std::move(database), std::move(root));
+    }
     ~WovenArticleStreamingDataSource() override;
 
     // What a finished notification carries.

@@ -16,6 +16,10 @@ class WovenMultiSectionDataSource : public WovenArticleDataSource {
     using ChildrenByPk = std::map<std::int64_t, Rows>;
 
     explicit WovenMultiSectionDataSource(Passkey key) : WovenArticleDataSource(key) {}
+    std::shared_ptr<DataSource> makeSibling(std::shared_ptr<QXDatabaseManager> database,
+                                            std::shared_ptr<ContentItem> root) const override {
+        return create<WovenMultiSectionDataSource>(std::move(database), std::move(root));
+    }
 
     std::optional<std::int64_t> sectionCount() override;
     std::int64_t dataCountForSection(std::int64_t section) override;

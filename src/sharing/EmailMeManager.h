@@ -13,7 +13,7 @@
 
 #include "platform/ui/ViewController.h"
 #include "sharing/EmailMeSettingsViewController.h"
-#include "sharing/QenvoMailComposeViewController.h"
+#include "platform/ui/QenvoMailComposeViewController.h"
 
 namespace velmo {
 

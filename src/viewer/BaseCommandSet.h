@@ -1,12 +1,15 @@
 #pragma once
 
-// The application's general page commands, registered at start-up.
-// (The commands themselves come later.)
+// The application's general page commands, registered at start-up: its own
+// URL fetch (over the bridge's), internal links and audio.
 
 #include "bridge/QXBCommandSet.h"
 
 namespace velmo {
 
-class BaseCommandSet : public QXBCommandSet {};
+class BaseCommandSet : public QXBCommandSet {
+  public:
+    BaseCommandSet();
+};
 
 }  // namespace velmo

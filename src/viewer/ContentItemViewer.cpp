@@ -11,7 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "qxkernel/Metrics/QXMetrics.h"
 #include "qxkernel/Utility/QXConfigManager.h"
-#include "sharing/QenvoMailComposeViewController.h"
+#include "platform/ui/QenvoMailComposeViewController.h"
 #include "viewer/ContentItemAncestry.h"
 #include "viewer/PageActionLink.h"
 #include "viewer/ViewerMenus.h"

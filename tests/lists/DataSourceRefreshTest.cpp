@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "lists/ListFixture.h"
+#include "lists/SavedArticleDataSource.h"
 #include "lists/WovenArticleDataSource.h"
+#include "lists/WovenArticleStreamingDataSource.h"
+#include "lists/WovenMultiSectionDataSource.h"
 #include "platform/Log.h"
 
 namespace velmo::testing {
@@ -129,6 +134,33 @@ TEST_F(Refresh, ReleasedDataSourceNoLongerObservesImports) {
     source.reset();
     importAndAnnounce(secondContent());
     EXPECT_EQ(updates.total(), 0);
+}
+
+}  // namespace
+}  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+// A query of a screen's own (the page's items by tag) is made with the
+// screen's data-source class, so its rules apply to the answer too.
+TEST_F(Refresh, ASiblingIsOfTheSameClassOnItsOwnRoot) {
+    std::vector<std::shared_ptr<DataSource>> sources = {
+        DataSource::create<DataSource>(db(), itemWithKey("topstories")),
+        DataSource::create<WovenArticleDataSource>(db(), itemWithKey("topstories")),
+        DataSource::create<WovenArticleAndRaftAdDataSource>(db(), itemWithKey("topstories")),
+        DataSource::create<WovenArticleStreamingDataSource>(db(), itemWithKey("topstories")),
+        DataSource::create<WovenMultiSectionDataSource>(db(), itemWithKey("topstories")),
+        DataSource::create<SavedArticleDataSource>(db(), nullptr),
+    };
+    for (const auto& source : sources) {
+        auto sibling = source->makeSibling(source->database(), nullptr);
+        ASSERT_TRUE(sibling);
+        const DataSource& made = *sibling;
+        const DataSource& original = *source;
+        EXPECT_EQ(typeid(made), typeid(original)) << typeid(original).name();
+        EXPECT_NE(sibling.get(), source.get());
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "sharing/EmailMeManager.h"
 #include "sharing/EmailMeSettingsViewController.h"
 #include "sharing/EmailMeUserDefaults.h"
-#include "sharing/QenvoMailComposeViewController.h"
+#include "platform/ui/QenvoMailComposeViewController.h"
 
 namespace velmo::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ViewerFixture.h"
 #include "platform/ui/Alert.h"
-#include "sharing/QenvoMailComposeViewController.h"
+#include "platform/ui/QenvoMailComposeViewController.h"
 #include "viewer/MailtoLink.h"
 
 namespace velmo::testing {

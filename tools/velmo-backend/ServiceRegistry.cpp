@@ -6,6 +6,7 @@
 #include "MediaService.h"
 #include "MetricsPageService.h"
 #include "PackageService.h"
+#include "PageTargetsService.h"
 #include "PushService.h"
 #include "ReadLaterService.h"
 #include "SearchService.h"
@@ -51,6 +52,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<SearchService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<PageTargetsService>(context);
         },
     };
 }

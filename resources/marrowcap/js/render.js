@@ -21,6 +21,7 @@
   };
   // Elements whose content is dropped along with them.
   var DROPPED_ELEMENTS = { SCRIPT: 1, STYLE: 1, IFRAME: 1, OBJECT: 1, EMBED: 1, TEMPLATE: 1, NOSCRIPT: 1 };
+  var HTML_NAMESPACE = 'http://www.w3.org/1999/xhtml';
   var LINK_SCHEMES = /^(https?:|mailto:|tel:)/i;
   var IMAGE_SCHEMES = /^https?:/i;
 
@@ -35,21 +36,28 @@
         target.appendChild(doc.createTextNode(node.nodeValue));
         return;
       }
-      if (node.nodeType !== 1 || DROPPED_ELEMENTS[node.nodeName]) {
+      if (node.nodeType !== 1) {
         return;
       }
-      if (!ALLOWED_ELEMENTS[node.nodeName]) {
-        // Unknown wrappers (div, section, font, ...) keep their content.
+      // SVG and MathML names keep their case (an SVG "script" is no
+      // "SCRIPT"), so names are compared in capitals, and only HTML
+      // elements are kept as themselves.
+      var name = String(node.localName || node.nodeName).toUpperCase();
+      if (DROPPED_ELEMENTS[name]) {
+        return;
+      }
+      if (!ALLOWED_ELEMENTS[name] || node.namespaceURI !== HTML_NAMESPACE) {
+        // Unknown wrappers (div, section, font, svg, ...) keep their content.
         copyAllowed(node, target, doc);
         return;
       }
-      var copy = doc.createElement(node.nodeName.toLowerCase());
-      if (node.nodeName === 'A') {
+      var copy = doc.createElement(name.toLowerCase());
+      if (name === 'A') {
         var href = safeAddress(node.getAttribute('href'), LINK_SCHEMES);
         if (href) {
           copy.setAttribute('href', href);
         }
-      } else if (node.nodeName === 'IMG') {
+      } else if (name === 'IMG') {
         var src = safeAddress(node.getAttribute('src'), IMAGE_SCHEMES);
         if (!src) {
           return;
@@ -57,7 +65,7 @@
         copy.setAttribute('src', src);
         copy.setAttribute('alt', node.getAttribute('alt') || '');
         copy.setAttribute('loading', 'lazy');
-      } else if (node.nodeName === 'ABBR' && node.getAttribute('title')) {
+      } else if (name === 'ABBR' && node.getAttribute('title')) {
         copy.setAttribute('title', node.getAttribute('title'));
       }
       copyAllowed(node, copy, doc);

@@ -44,8 +44,13 @@ bool StoreProductViewController::pressButton(const std::string& name) {
     } else if (name != kDoneButton) {
         return false;
     }
+    auto keep = weak_from_this().lock();
     if (presentingViewController())
         dismissViewController(true);
+    if (auto finished = std::move(onFinish)) {
+        onFinish = nullptr;
+        finished();
+    }
     return true;
 }
 

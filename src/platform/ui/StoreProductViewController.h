@@ -6,6 +6,7 @@
 // too, which opens the item's store page in the browser when the application
 // gave one, and closes the sheet.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ class StoreProductViewController : public ViewController, public ButtonContent {
     void loadProduct(const std::string& identifier, const std::string& pageURL = "");
     const std::string& productIdentifier() const { return identifier_; }
     const std::optional<std::string>& pageURL() const { return pageURL_; }
+
+    // Told once when the reader closes the sheet ("done", or "open").
+    std::function<void()> onFinish;
 
     // ButtonContent: "open" (with a page) and "done".
     std::vector<ButtonInfo> buttons() const override;

@@ -44,8 +44,9 @@ void DataCommandGetItemsByTag::internalExecute(const Dictionary& /*arguments*/) 
     auto tag = stringArgument("tag");
     // Without a tag (or a story screen) nothing is listed.
     if (screenSource && tag) {
-        // A data source of its own, so the screen's rows stay as they are.
-        auto source = DataSource::create<DataSource>(screenSource->database(), nullptr);
+        // A data source of the screen's own class (its duplicate rule and
+        // collation) but with rows of its own, so the screen's stay as they are.
+        auto source = screenSource->makeSibling(screenSource->database(), nullptr);
         const std::string ordering =
             itemsByTagOrdering(stringArgument("sort_field"), stringArgument("sort_order"));
         source->filterWithParams(itemsByTagFilter(*tag, ordering, offset(), limit()));

@@ -1,4 +1,4 @@
-#include "sharing/QenvoMailComposeViewController.h"
+#include "platform/ui/QenvoMailComposeViewController.h"
 
 namespace velmo {
 
