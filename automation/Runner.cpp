@@ -55,6 +55,7 @@ void Runner::observe(const RunnerSetup& setup) {
         events_.emit("request", {{"method", request.method},
                                  {"url", platform::redactSecretsInURL(request.url)}});
     });
+    backendAddress_ = setup.backend.value_or(kShippedBackend);
     if (setup.backend) {
         http.setRequestRewriter(
             [rewrite = BackendRewrite(*setup.backend)](platform::HttpRequest& request) {

@@ -12,6 +12,7 @@
 #include "SearchService.h"
 #include "StoreService.h"
 #include "StreamingService.h"
+#include "TwitterService.h"
 
 namespace velmo::backend {
 
@@ -55,6 +56,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<PageTargetsService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<TwitterService>(context);
         },
     };
 }
