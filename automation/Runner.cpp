@@ -71,8 +71,9 @@ void Runner::observe(const RunnerSetup& setup) {
     platform().preferences().setWriteObserver([this](const std::string& key, const Value& value) {
         events_.emit("preference", {{"key", key}, {"value", value}});
     });
-    platform().setExternalURLObserver(
-        [this](const std::string& url) { events_.emit("url-opened", {{"url", url}}); });
+    platform().setExternalURLObserver([this](const std::string& url) {
+        events_.emit("url-opened", {{"url", url}});
+    });
     platform().appStore().setSheetObserver([this](const std::string& identifier) {
         events_.emit("store-sheet", {{"identifier", identifier}});
     });

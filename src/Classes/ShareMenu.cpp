@@ -10,6 +10,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/TweetComposeViewController.h"
 #include "sharing/EmailMeManager.h"
+#include "sharing/FacebookManager.h"
 #include "sharing/QenvoMailComposeViewController.h"
 #include "sharing/SharingHelper.h"
 #include "sharing/SharingMetrics.h"
@@ -69,6 +70,15 @@ class TextComposerDelegate : public QXBMessageComposeDelegate {
         platform::mainLoop().post([last] {});
     }
 };
+
+void shareFacebook(const std::weak_ptr<ui::ViewController>& over, const std::string& base,
+                   std::optional<Dictionary> parameters) {
+    sharingmetrics::record(base + "/Facebook");
+    auto manager = std::make_shared<FacebookManager>(over);
+    manager->setParameters(parameters.value_or(Dictionary{}));
+    manager->setMetricsBasePath(base);
+    manager->share();
+}
 
 void shareTwitterForItem(const std::weak_ptr<ui::ViewController>& over, const std::string& base,
                          const std::string& section, const ContentItem& item) {
@@ -150,6 +160,11 @@ void ShareMenu::showItemMenu(const ViewerMenuRequest& request) {
     const auto& device = platform::current().device();
 
     Entries entries;
+    if (FacebookManager::enabled()) {
+        entries.add(titleAt(request, 2, "Facebook"), [over, base, section, item] {
+            shareFacebook(over, base, SharingHelper::facebookParamsForSection(section, *item));
+        });
+    }
     if (TwitterManager::enabled()) {
         entries.add(titleAt(request, 1, "Twitter"), [over, base, section, item] {
             shareTwitterForItem(over, base, section, *item);
@@ -184,6 +199,11 @@ void ShareMenu::showTabletChooser(const ViewerMenuRequest& request) {
     const std::weak_ptr<ui::ViewController> over = screen;
 
     Entries entries;
+    if (SharingHelper::configurationExistsForKey("Facebook")) {
+        entries.add("Facebook", [over, base, section, item] {
+            shareFacebook(over, base, SharingHelper::facebookParamsForSection(section, *item));
+        });
+    }
     if (SharingHelper::configurationExistsForKey("Twitter")) {
         entries.add("Twitter", [over, base, section, item] {
             shareTwitterForItem(over, base, section, *item);
@@ -208,6 +228,11 @@ void ShareMenu::showPageMenu(const ViewerMenuRequest& request) {
     const std::weak_ptr<ui::ViewController> over = screen;
 
     Entries entries;
+    if (FacebookManager::enabled()) {
+        entries.add(titleAt(request, 2, "Post to Facebook"), [over, base, page] {
+            shareFacebook(over, base, SharingHelper::facebookParamsForDictionary(&page));
+        });
+    }
     if (TwitterManager::enabled()) {
         entries.add(titleAt(request, 1, "Post to Twitter"), [over, base, page] {
             sharingmetrics::record(base + "/Twitter");

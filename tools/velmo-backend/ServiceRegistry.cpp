@@ -3,6 +3,7 @@
 #include "AdServerService.h"
 #include "AudienceService.h"
 #include "ConfigDatabaseService.h"
+#include "FacebookService.h"
 #include "MediaService.h"
 #include "MetricsPageService.h"
 #include "PackageService.h"
@@ -59,6 +60,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<TwitterService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<FacebookService>(context);
         },
     };
 }
