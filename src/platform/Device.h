@@ -35,8 +35,6 @@ struct Device {
     // Whether the platform keeps wallet passes (none on the desktop).
     bool passLibraryAvailable = false;
     MailComposer mailComposer = MailComposer::Ready;
-    // Whether the platform has a text-message composer (none on the desktop).
-    bool textComposerAvailable = true;
     // The image picker's sources: a camera, and the reader's pictures.
     bool cameraAvailable = false;
     bool photoLibraryAvailable = true;
