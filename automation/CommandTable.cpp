@@ -31,6 +31,7 @@ CommandTable makeCommandTable() {
     addViewerCommands(table);
     addListCommands(table);
     addFormCommands(table);
+    addSocialCommands(table);
     addNetworkCommands(table);
     return table;
 }

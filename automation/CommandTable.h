@@ -57,6 +57,7 @@ void addViewerCommands(CommandTable& table);   // button, script-answer
 void addListCommands(CommandTable& table);     // pull-to-refresh, scroll-to-end
 void addFormCommands(CommandTable& table);     // field
 void addNetworkCommands(CommandTable& table);  // network, clock
+void addSocialCommands(CommandTable& table);   // twitter-account
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

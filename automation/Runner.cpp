@@ -55,6 +55,7 @@ void Runner::observe(const RunnerSetup& setup) {
         events_.emit("request", {{"method", request.method},
                                  {"url", platform::redactSecretsInURL(request.url)}});
     });
+    backendAddress_ = setup.backend.value_or(kShippedBackend);
     if (setup.backend) {
         http.setRequestRewriter(
             [rewrite = BackendRewrite(*setup.backend)](platform::HttpRequest& request) {
@@ -70,8 +71,9 @@ void Runner::observe(const RunnerSetup& setup) {
     platform().preferences().setWriteObserver([this](const std::string& key, const Value& value) {
         events_.emit("preference", {{"key", key}, {"value", value}});
     });
-    platform().setExternalURLObserver(
-        [this](const std::string& url) { events_.emit("url-opened", {{"url", url}}); });
+    platform().setExternalURLObserver([this](const std::string& url) {
+        events_.emit("url-opened", {{"url", url}});
+    });
     platform().appStore().setSheetObserver([this](const std::string& identifier) {
         events_.emit("store-sheet", {{"identifier", identifier}});
     });

@@ -71,6 +71,9 @@ class Runner {
     // that the runner did not drive itself).
     void reportWebViews() { webViews_->report(); }
 
+    // Where the sample backend answers ("http://127.0.0.1:PORT").
+    const std::string& backendAddress() const { return backendAddress_; }
+
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -83,6 +86,7 @@ class Runner {
     std::shared_ptr<VelmoAppDelegate> app_;
     platform::ObserverRegistration notifications_;
     bool quitRequested_ = false;
+    std::string backendAddress_;
 };
 
 // Reports every logged line as a "log" event until the returned guard goes.

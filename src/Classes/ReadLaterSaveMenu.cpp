@@ -3,13 +3,15 @@
 #include <functional>
 #include <vector>
 
+#include "Classes/Database/ArchivedContentItemManager.h"
 #include "Classes/Database/ContentItem.h"
+#include "lists/ViewerMenus.h"
+#include "platform/Platform.h"
 #include "platform/ui/Alert.h"
 #include "sharing/EmailMeManager.h"
 #include "sharing/ReadLaterManager.h"
 #include "sharing/SharingHelper.h"
 #include "sharing/SharingMetrics.h"
-#include "viewer/ViewerMenus.h"
 
 namespace velmo {
 
@@ -30,6 +32,25 @@ void ReadLaterSaveMenu::show(const ViewerMenuRequest& request) {
     auto detail = item->detail();
     const auto url = detail ? detail->sourceUrl() : std::nullopt;
     const std::string title = item->title().value_or("");
+
+    if (!ArchivedContentItemManager::instance()->isContentItemAlreadySaved(*item)) {
+        titles.push_back(kAddToSavedItems);
+        actions.push_back([weak, base, item] {
+            sharingmetrics::record(base + "/SaveItem");
+            ArchivedContentItemManager::instance()->addContentItem(item, 0);
+            auto shown = weak.lock();
+            if (!shown)
+                return;
+            // A short note that goes by itself.
+            shown->showPanel({kAddedToSavedItems, false});
+            platform::mainLoop().after(kToastSeconds, [weak] {
+                auto still = weak.lock();
+                if (still && still->panel() &&
+                    still->panel()->text == ReadLaterSaveMenu::kAddedToSavedItems)
+                    still->hidePanel();
+            });
+        });
+    }
 
     auto subject = SharingHelper::emailSubjectForSection("Article", *item);
     auto body = SharingHelper::emailBodyForSection("Article", *item);

@@ -9,6 +9,7 @@
 #include "Classes/QXAppAlerts.h"
 #include "Classes/QXNavigationController.h"
 #include "Classes/ReadLaterSaveMenu.h"
+#include "Classes/ShareMenu.h"
 #include "Classes/Settings/ColorThemeSelectionViewController.h"
 #include "Classes/Settings/HelpOverlayViewController.h"
 #include "Classes/Settings/VelmoInstapaperSettingsViewController.h"
@@ -132,6 +133,7 @@ void VelmoAppDelegate::quickStartupStage() {
     InstapaperUserDefaults::registerDefaultValues();
     VelmoInstapaperSettingsViewController::registerAsInstapaperSettingsScreen();
     ReadLaterSaveMenu::install();
+    ShareMenu::install();
 
     storeWhereAbsent(prefs::kWeatherConversion, Value(prefs::kNo));
     storeWhereAbsent(prefs::kSounds, Value(prefs::kYes));

@@ -123,7 +123,7 @@ void QXBNativeUICommandSendEmail::cannotSendMail() {
 
 void QXBNativeUICommandSendSMS::execute() {
     QXBAsynchronousCommand::execute();
-    if (!platform::current().device().textComposerAvailable) {
+    if (platform::current().device().textComposer != platform::TextComposer::Ready) {
         failureResponseWithErrorCode(qxb_error::kCannotSend, "Feature not supported");
         return;
     }

@@ -1,6 +1,7 @@
 #include "lists/SavedArticlesViewController.h"
 
 #include "lists/SavedArticleDataSource.h"
+#include "lists/ViewerMenus.h"
 #include "platform/ui/Alert.h"
 #include "qxkernel/Metrics/QXMetrics.h"
 
@@ -86,10 +87,29 @@ void SavedArticlesViewController::commitDeletionOfRow(int row) {
 }
 
 void SavedArticlesViewController::clickedOnRevealedButton(int row, int button) {
-    // The save and share menus come with the sharing screens; until then
-    // their buttons do nothing.
-    if (button == kOpenButton)
+    if (button == kOpenButton) {
         didSelectRow(0, row);
+        return;
+    }
+    auto item = dataSource() && row >= 0 ? dataSource()->contentItemAtIndexPath(IndexPath{row, 0})
+                                         : nullptr;
+    if (!item)
+        return;
+    ViewerMenuRequest request;
+    request.item = std::move(item);
+    request.viewController = weak_from_this();
+    if (button == kShareButton) {
+        request.menuClass = viewer_menus::kShareActionSheet;
+        request.sectionName = "Article";
+        request.metricsBasePath = std::string("/") + kSectionName + "/Share";
+        request.buttonTitles = {"Share by Email", "Post to Twitter", "Post to Facebook"};
+    } else if (button == kSaveButton) {
+        request.menuClass = viewer_menus::kSaveActionSheet;
+        request.metricsBasePath = std::string("/") + kSectionName + "/Save";
+    } else {
+        return;
+    }
+    ViewerMenus::show(request);
 }
 
 }  // namespace velmo

@@ -11,6 +11,9 @@ enum class Idiom { Phone, Tablet };
 // the desktop's mail handler as a "mailto:" address), a composer without an
 // account to send from, or a composer ready to send.
 enum class MailComposer { Unavailable, NotConfigured, Ready };
+// What the platform can do with text messages: no composer at all (the
+// desktop), a composer on a device that cannot send texts, or one ready.
+enum class TextComposer { Unavailable, NotConfigured, Ready };
 enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
 struct Size {
@@ -32,11 +35,11 @@ struct Device {
     // Whether the platform keeps wallet passes (none on the desktop).
     bool passLibraryAvailable = false;
     MailComposer mailComposer = MailComposer::Ready;
-    // Whether the platform has a text-message composer (none on the desktop).
-    bool textComposerAvailable = true;
     // The image picker's sources: a camera, and the reader's pictures.
     bool cameraAvailable = false;
     bool photoLibraryAvailable = true;
+    // What the share menus may do with text messages (see TextComposer).
+    TextComposer textComposer = TextComposer::Ready;
     // The locale (an ICU identifier such as "en_US") and the time zone (an
     // IANA identifier such as "UTC") dates are shown in; empty means the
     // system's own.

@@ -27,6 +27,7 @@
 #include "platform/Preferences.h"
 #include "platform/RemoteNotifications.h"
 #include "platform/RunLoop.h"
+#include "platform/TwitterAccounts.h"
 #include "platform/WebView.h"
 #include "platform/ui/ScreenHost.h"
 #include "platform/ui/Window.h"
@@ -63,6 +64,8 @@ class Platform {
     AudienceMeasurement& audience() { return audience_; }
     // Push tokens, arriving pushes, the badge and local notifications.
     RemoteNotifications& remoteNotifications() { return remoteNotifications_; }
+    // The device's Twitter accounts and the application's access to them.
+    TwitterAccountStore& twitterAccounts() { return *twitterAccounts_; }
     // The process-wide objects of the application running on this platform;
     // current while the platform is installed, cleared when it goes.
     AppContext& context() { return *context_; }
@@ -124,6 +127,9 @@ class Platform {
     std::unique_ptr<CookieStore> cookies_ = std::make_unique<CookieStore>();
     // In memory unless a backend has a keyring.
     std::unique_ptr<CredentialStore> credentials_ = std::make_unique<MemoryCredentialStore>();
+    // Keeps its secrets in whatever credential store the backend put above.
+    std::unique_ptr<TwitterAccountStore> twitterAccounts_ =
+        std::make_unique<TwitterAccountStore>([this]() -> CredentialStore& { return *credentials_; });
     LocationServices location_;
     AppStore appStore_;
     NetworkActivityIndicator networkActivity_;

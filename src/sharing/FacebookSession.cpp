@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/AppContext.h"
+#include "platform/FacebookClient.h"
 #include "platform/Log.h"
 
 namespace velmo {
@@ -24,6 +25,20 @@ bool FacebookSession::handleAppCall(const std::string& url, const std::string& s
                   (sourceApplication.empty() ? std::string("unknown") : sourceApplication) +
                   ": nothing pending for " + url);
     return false;
+}
+
+void FacebookSession::close() {
+    ++closed_;
+    platform::FacebookClient::shared().close();
+}
+
+bool FacebookSession::isOpen() const {
+    return platform::FacebookClient::shared().isOpen();
+}
+
+void FacebookSession::openStoredLoginSilently() {
+    ++reopenAttempts_;
+    platform::FacebookClient::shared().open({}, false, [](platform::FacebookClient::Outcome) {});
 }
 
 }  // namespace velmo

@@ -2,10 +2,10 @@
 
 // The Facebook client library's active login, as the application delegate
 // reaches it: open-URL and app-call hand-offs, became-active, close and the
-// silent reopening of a stored login. This is a stand-in until the Facebook
-// service is built: it keeps no login, so it handles no URL (answers false)
-// and never opens, but it notes what it was handed so the entry points can
-// be followed. One per application context. Main thread.
+// silent reopening of a stored login, over the platform's Facebook client.
+// The client's login needs no URL round trip, so no URL is handled here
+// (answers false); what was handed is noted so the entry points can be
+// followed. One per application context. Main thread.
 
 #include <string>
 #include <vector>
@@ -21,11 +21,10 @@ class FacebookSession {
     // Any URL another application sent, with that application's name.
     bool handleAppCall(const std::string& url, const std::string& sourceApplication);
     void handleDidBecomeActive() { ++becameActive_; }
-    void close() { ++closed_; }
-    bool isOpen() const { return false; }
-    // Reopens a stored login without showing a login screen; nothing is
-    // stored here, so it stays closed.
-    void openStoredLoginSilently() { ++reopenAttempts_; }
+    void close();
+    bool isOpen() const;
+    // Reopens a stored login without showing a login screen.
+    void openStoredLoginSilently();
 
     // What reached the stand-in (tests and the runner's logs).
     const std::vector<std::string>& handedURLs() const { return handedURLs_; }

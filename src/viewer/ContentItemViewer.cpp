@@ -14,7 +14,7 @@
 #include "platform/ui/QenvoMailComposeViewController.h"
 #include "viewer/ContentItemAncestry.h"
 #include "viewer/PageActionLink.h"
-#include "viewer/ViewerMenus.h"
+#include "lists/ViewerMenus.h"
 
 namespace velmo {
 

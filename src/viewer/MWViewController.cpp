@@ -15,7 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/ui/NavigationController.h"
 #include "viewer/MWHtmlPackage.h"
-#include "viewer/ViewerMenus.h"
+#include "lists/ViewerMenus.h"
 #include "viewer/commands/CloudSearchCommandSet.h"
 #include "viewer/commands/MWCommandSet.h"
 

@@ -151,7 +151,7 @@ TEST_F(NativeUICommandsTest, TextComposerGetsTheRecipientsAndAnswersByResult) {
         EXPECT_EQ(screen->presentedViewController(), nullptr);
     }
 
-    platform().device().textComposerAvailable = false;
+    platform().device().textComposer = platform::TextComposer::Unavailable;
     EXPECT_EQ(
         call("zz://NativeUICommand.sendSMS?requestId=2&recipients=555"),
         Answers{

@@ -7,6 +7,7 @@
 #include "lists/ListFixture.h"
 #include "lists/SavedArticleDataSource.h"
 #include "lists/SavedArticlesViewController.h"
+#include "lists/ViewerMenus.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 
@@ -132,6 +133,32 @@ TEST_F(SavedArticles, RowsAreDeletedOnlyWhileEditing) {
     screen->commitDeletionOfRow(0);
     EXPECT_EQ(savedCount(), 2u);
     EXPECT_EQ(screen->rowInfo(0, 0).title, "B");
+}
+
+}  // namespace
+}  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+TEST_F(SavedArticles, RowButtonsOpenTheShareAndSaveMenusForThatRow) {
+    std::vector<ViewerMenuRequest> menus;
+    for (const char* menu : {viewer_menus::kShareActionSheet, viewer_menus::kSaveActionSheet})
+        ViewerMenus::install(menu, [&](const ViewerMenuRequest& r) { menus.push_back(r); });
+    auto screen = pushScreen();
+
+    screen->clickedOnRevealedButton(1, SavedArticlesViewController::kShareButton);
+    screen->clickedOnRevealedButton(2, SavedArticlesViewController::kSaveButton);
+    screen->clickedOnRevealedButton(7, SavedArticlesViewController::kShareButton);  // no row
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0].menuClass, viewer_menus::kShareActionSheet);
+    EXPECT_EQ(menus[0].item->title(), "B");
+    EXPECT_EQ(menus[0].sectionName, "Article");
+    EXPECT_EQ(menus[0].metricsBasePath, "/Saved articles/Share");
+    EXPECT_EQ(menus[0].viewController.lock(), screen);
+    EXPECT_EQ(menus[1].menuClass, viewer_menus::kSaveActionSheet);
+    EXPECT_EQ(menus[1].item->title(), "P1");
+    EXPECT_EQ(menus[1].metricsBasePath, "/Saved articles/Save");
 }
 
 }  // namespace

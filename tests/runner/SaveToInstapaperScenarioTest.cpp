@@ -51,7 +51,8 @@ TEST(SaveToInstapaperScenarioTest, LogInFromTheSaveMenuThenTheStoryIsSaved) {
 
     auto menu = state("menu").get("alert");
     EXPECT_EQ(stringsOf(menu["buttons"]),
-              (std::vector<std::string>{"Email to Me", "Instapaper", "Pocket", "Cancel"}))
+              (std::vector<std::string>{"Add to Saved Items", "Email to Me", "Instapaper", "Pocket",
+                                        "Cancel"}))
         << run.transcript();
 
     auto typed = state("typed");

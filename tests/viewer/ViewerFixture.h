@@ -20,7 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "support/HeadlessTest.h"
 #include "viewer/VelmoMarrowcapViewer.h"
-#include "viewer/ViewerMenus.h"
+#include "lists/ViewerMenus.h"
 
 namespace velmo::testing {
 

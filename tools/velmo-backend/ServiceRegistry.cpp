@@ -3,6 +3,7 @@
 #include "AdServerService.h"
 #include "AudienceService.h"
 #include "ConfigDatabaseService.h"
+#include "FacebookService.h"
 #include "MediaService.h"
 #include "MetricsPageService.h"
 #include "PackageService.h"
@@ -12,6 +13,7 @@
 #include "SearchService.h"
 #include "StoreService.h"
 #include "StreamingService.h"
+#include "TwitterService.h"
 
 namespace velmo::backend {
 
@@ -55,6 +57,12 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<PageTargetsService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<TwitterService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<FacebookService>(context);
         },
     };
 }

@@ -37,7 +37,7 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     device_ = options_.device;
     // No composer of its own: mail goes to the desktop's mail handler.
     device_.mailComposer = MailComposer::Unavailable;
-    device_.textComposerAvailable = false;
+    device_.textComposer = TextComposer::Unavailable;
     credentials_ = std::make_unique<GtkSecretStore>();
     appStore_.settings() = options_.appStore;
     audience_.setEndpoint(options_.audienceEndpoint);

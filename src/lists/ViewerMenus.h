@@ -1,6 +1,6 @@
 #pragma once
 
-// The share and save menus a story screen opens. The menus belong to the
+// The share and save menus a story screen or a list row opens. The menus belong to the
 // sharing subsystem, which installs a presenter for each menu class when it
 // is built; until then a request for a menu is only logged. The story screen
 // asks for a menu by the class that shows it:
@@ -49,6 +49,8 @@ struct ViewerMenuRequest {
     std::string metricsBasePath;
     // Entry titles of the phone share menu: email, Twitter, Facebook.
     std::vector<std::string> buttonTitles;
+    // The text-message entry is offered only when its title is set.
+    std::optional<std::string> textButtonTitle;
     // The page's ready-made texts (the page's share menu only).
     std::optional<Dictionary> pageParameters;
     // Where the tablet popover points.

@@ -1,4 +1,4 @@
-#include "viewer/ViewerMenus.h"
+#include "lists/ViewerMenus.h"
 
 #include <map>
 
