@@ -1,4 +1,5 @@
 #include "platform/Json.h"
+#include "platform/JsonLimits.h"
 
 #include <cmath>
 #include <limits>
@@ -10,10 +11,6 @@
 
 namespace velmo::json {
 namespace {
-
-// Deeper nesting than any real document has is refused, so hostile input can
-// neither exhaust the stack when the value is released nor grow without end.
-constexpr std::size_t kMaxDepth = 512;
 
 // Builds a Value straight from the parser's events, keeping the order of keys.
 class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {

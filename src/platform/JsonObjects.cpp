@@ -6,13 +6,11 @@
 #include <limits>
 
 #include "platform/Json.h"
+#include "platform/JsonLimits.h"
 
 namespace velmo::json {
 
 namespace {
-
-// As deep as json::parse accepts.
-constexpr std::size_t kMaxDepth = 512;
 
 Value valueOf(simdjson::dom::element element) {
     using simdjson::dom::element_type;
