@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ReadLaterFixture.h"
+#include "platform/ui/QenvoMailComposeViewController.h"
 #include "sharing/EmailMeManager.h"
 #include "sharing/EmailMeSettingsViewController.h"
 #include "sharing/EmailMeUserDefaults.h"
-#include "platform/ui/QenvoMailComposeViewController.h"
 
 namespace velmo::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include "Classes/ShareMenu.h"
 #include "ShareFixture.h"
 #include "bridge/QXBMessageComposeViewController.h"
+#include "platform/ui/QenvoMailComposeViewController.h"
 #include "platform/ui/TweetComposeViewController.h"
-#include "sharing/QenvoMailComposeViewController.h"
 
 namespace velmo::testing {
 namespace {
