@@ -16,6 +16,8 @@ TEST(ShareToTwitterScenarioTest, NoAccountAlertsThenAGrantedAccountTweetsTheStor
     const std::vector<std::string> lines{
         R"({"do":"launch"})",
         R"({"do":"advance","seconds":5})",
+        // The first start's help overlay, then the radial menu it covers.
+        R"({"do":"back"})",
         R"({"do":"back"})",
         R"({"do":"tap-row","row":1})",
         R"({"do":"button","name":"share"})",
