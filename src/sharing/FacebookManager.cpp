@@ -233,21 +233,7 @@ void FacebookManager::requestDataWithGraphPath() {
         graphPath({parameters_.get("path").stringOr(""), parameters_.get("object").stringOr("")});
     Parameters query{{"limit", parameters_.get("limit").stringOr("25")},
                      {"offset", parameters_.get("offset").stringOr("0")}};
-    std::weak_ptr<FacebookManager> weak = shared_from_this();
-    auto go = [weak, path, query] {
-        if (auto self = weak.lock())
-            self->send("GET", path, query);
-    };
-    if (requestPermissions(requiredPermissions(), false, [weak, go](Outcome outcome) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (outcome == Outcome::Granted)
-                go();
-            else
-                self->fail(permissionError(outcome));
-        }))
-        go();
+    sendWithPermissions("GET", path, query, false);
 }
 
 void FacebookManager::publishActionWithGraphPath() {
@@ -260,21 +246,7 @@ void FacebookManager::publishActionWithGraphPath() {
     Parameters form;
     if (const Dictionary* params = parameters_.get("actionParams").dictionary())
         form = formOf(*params);
-    std::weak_ptr<FacebookManager> weak = shared_from_this();
-    auto go = [weak, path, form] {
-        if (auto self = weak.lock())
-            self->send("POST", path, form);
-    };
-    if (requestPermissions(requiredPermissions(), true, [weak, go](Outcome outcome) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (outcome == Outcome::Granted)
-                go();
-            else
-                self->fail(permissionError(outcome));
-        }))
-        go();
+    sendWithPermissions("POST", path, form, true);
 }
 
 void FacebookManager::hasUserLikedAnUrl(const std::string& objectId) {
@@ -285,12 +257,18 @@ void FacebookManager::hasUserLikedAnUrl(const std::string& objectId) {
     likedObject_ = objectId;
     parameters_.set("facebookId", Value(objectId));
     auto path = graphPath({"me", "likes", objectId});
+    sendWithPermissions("GET", path, {}, false);
+}
+
+void FacebookManager::sendWithPermissions(
+    const std::string& method, const std::optional<std::string>& path,
+    std::vector<std::pair<std::string, std::string>> parameters, bool publish) {
     std::weak_ptr<FacebookManager> weak = shared_from_this();
-    auto go = [weak, path] {
+    auto go = [weak, method, path, parameters = std::move(parameters)] {
         if (auto self = weak.lock())
-            self->send("GET", path, {});
+            self->send(method, path, parameters);
     };
-    if (requestPermissions(requiredPermissions(), false, [weak, go](Outcome outcome) {
+    if (requestPermissions(requiredPermissions(), publish, [weak, go](Outcome outcome) {
             auto self = weak.lock();
             if (!self)
                 return;

@@ -83,6 +83,11 @@ class FacebookManager : public std::enable_shared_from_this<FacebookManager> {
     void publishStory(const std::optional<std::string>& objectId);
     void send(const std::string& method, const std::optional<std::string>& path,
               std::vector<std::pair<std::string, std::string>> parameters);
+    // Sends once the operation's permissions are held, asking for them first
+    // when needed; a refusal fails the operation.
+    void sendWithPermissions(const std::string& method, const std::optional<std::string>& path,
+                             std::vector<std::pair<std::string, std::string>> parameters,
+                             bool publish);
     void answered(const platform::HttpResult& result);
     void succeed(const Value& result);
     void fail(const Dictionary& error);
