@@ -12,7 +12,8 @@ namespace {
 class PageTargetsBackendTest : public SampleBackendTest {};
 
 TEST_F(PageTargetsBackendTest, AnUploadIsKeptAndServedBackWithItsGroupAndType) {
-    const std::string bytes("\xFF\xD8\xFF\xE0 photo \r\n--not a boundary\x00", 32);
+    static constexpr char kPhoto[] = "\xFF\xD8\xFF\xE0 photo \r\n--not a boundary\x00";
+    const std::string bytes(kPhoto, sizeof kPhoto - 1);
     platform::http::MultipartForm form;
     form.addField("group", "readers");
     form.addFile("media", bytes, "image/jpeg");

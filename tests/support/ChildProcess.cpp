@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,11 +36,6 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         close(toChild[1]);
         return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -48,10 +43,22 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         argv.push_back(each.data());
     argv.push_back(nullptr);
 
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
+    // The program must not outlive a test that crashes: an orphan holding the
+    // test's stderr keeps ctest waiting until its timeout. Between fork and
+    // exec only async-signal-safe calls.
+    const pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(toChild[0], STDIN_FILENO);
+        dup2(fromChild[1], STDOUT_FILENO);
+        execve(program.c_str(), argv.data(), environ);
+        _exit(127);
+    }
+    if (pid > 0)
         pid_ = pid;
-    posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
     input_ = toChild[1];

@@ -2,7 +2,8 @@
 
 // A program started by a test with pipes to its stdin and stdout (stderr is
 // left to the test's). Every wait is bounded; the destructor stops the
-// program (SIGTERM, then SIGKILL) and reaps it.
+// program (SIGTERM, then SIGKILL) and reaps it. The program is killed when
+// the thread that started it ends, so start it from the test's own thread.
 
 #include <sys/types.h>
 
