@@ -5,9 +5,10 @@
 // keeps them alive). One per application context, made on first use of
 // instance().
 //
-// When made, it maps the sixteen social and photo-upload names whose real
-// classes come with the application to the root class, which only logs when
-// run. A later registration of a name replaces the earlier one.
+// When made, it maps the sixteen social and photo-upload names to the root
+// class, which only logs when run; the bridge's own set then brings the four
+// Twitter classes and the application registers the rest. A later
+// registration of a name replaces the earlier one.
 // Main run loop only (checked in debug and sanitizer builds).
 
 #include <map>

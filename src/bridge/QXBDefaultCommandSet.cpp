@@ -5,6 +5,7 @@
 #include "bridge/QXBNativeUICommandCreateCalendarEvent.h"
 #include "bridge/QXBNativeUICommandLaunchAppOrViewInStore.h"
 #include "bridge/QXBNativeUICommands.h"
+#include "bridge/QXBOTSCommandsTwitter.h"
 #include "bridge/QXBPassbookCommandAddPass.h"
 
 namespace velmo {
@@ -24,6 +25,10 @@ QXBDefaultCommandSet::QXBDefaultCommandSet() {
     add<QXBNativeUICommandCreateCalendarEvent>();
     add<QXBNativeUICommandLaunchAppOrViewInStore>();
     add<QXBPassbookCommandAddPass>();
+    add<QXBOTSCommandTwitterDoesUserFollow>();
+    add<QXBOTSCommandTwitterFollow>();
+    add<QXBOTSCommandTwitterUnfollow>();
+    add<QXBOTSCommandTwitterTweet>();
 }
 
 }  // namespace velmo

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/ViewController.h"
 #include "qxkernel/Utility/QXFormat.h"
 
@@ -44,6 +45,32 @@ bool pageMayRun(const platform::WebView& webView, std::string_view commandName) 
             return entry.origin.allows(pageURL, commandName);
     }
     return false;
+}
+
+// Whether the page may run the command only after the reader confirms.
+bool pageNeedsConfirmation(const platform::WebView& webView, std::string_view commandName) {
+    std::string pageURL = webView.currentURL();
+    for (const OriginEntry& entry : origins()) {
+        if (entry.view == &webView && !entry.alive.expired())
+            return entry.origin.needsConfirmation(pageURL, commandName);
+    }
+    return false;
+}
+
+// Asks the reader before an ad's page acts in their name; a refusal answers
+// the page as cancelled (code 2).
+void runOnceConfirmed(std::shared_ptr<QXBCommand> command) {
+    auto alert = std::make_shared<ui::Alert>(
+        QXBManager::kConfirmSocialTitle, QXBManager::kConfirmSocialMessage,
+        std::vector<std::string>{"Cancel", QXBManager::kConfirmSocialButton});
+    alert->cancelButtonIndex = 0;
+    alert->onDismiss = [command](int index) {
+        if (index == 1)
+            command->execute();
+        else
+            command->abortedResponse();
+    };
+    alert->show();
 }
 
 std::shared_ptr<QXBCommandFactory> registry() {
@@ -89,7 +116,10 @@ bool QXBManager::webView(platform::WebView& webView, const std::string& url,
     } else if (!pageMayRun(webView, name)) {
         platform::log("Command Not Allowed: " + std::string(name));
     } else if (auto command = registry()->commandFromURL(url, view, screen)) {
-        command->execute();
+        if (pageNeedsConfirmation(webView, name))
+            runOnceConfirmed(std::move(command));
+        else
+            command->execute();
     }
     webView.evaluateJavaScript(std::string(kQueueReadyScript));
     return false;

@@ -30,6 +30,13 @@ class QXBManager {
   public:
     QXBManager() = delete;
 
+    // What the reader is asked before an ad's page follows, likes, comments
+    // or publishes in their name.
+    static constexpr const char* kConfirmSocialTitle = "Allow This Ad?";
+    static constexpr const char* kConfirmSocialMessage =
+        "This ad wants to act on your social account in your name.";
+    static constexpr const char* kConfirmSocialButton = "Allow";
+
     // Forward to the registry (the bridge's own commands come first).
     static bool registerCommand(const QXBCommandClass& commandClass);
     template <class T>

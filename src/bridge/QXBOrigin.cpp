@@ -135,12 +135,34 @@ const std::vector<std::string>& QXBOrigin::adCommands() {
     return commands;
 }
 
+const std::vector<std::string>& QXBOrigin::confirmedSocialCommands() {
+    static const std::vector<std::string> commands{
+        "OneTouchSocialCommand.follow",
+        "OneTouchSocialCommand.unfollow",
+        "OneTouchSocialCommand.facebookAction",
+        "OneTouchSocialCommand.facebookCreateComment",
+        "OneTouchSocialCommand.facebookCreateInternalLike",
+    };
+    return commands;
+}
+
 bool QXBOrigin::allows(std::string_view pageURL, std::string_view commandName) const {
     if (trustsPage(pageURL))
         return true;
     if (!adPages_)
         return false;
+    // The tweet composer and the post screen are the reader's own
+    // confirmation; the rest of the social commands ask for it first.
+    if (commandName.starts_with("OneTouchSocialCommand."))
+        return true;
     const auto& commands = adCommands();
+    return std::find(commands.begin(), commands.end(), commandName) != commands.end();
+}
+
+bool QXBOrigin::needsConfirmation(std::string_view pageURL, std::string_view commandName) const {
+    if (!adPages_ || trustsPage(pageURL))
+        return false;
+    const auto& commands = confirmedSocialCommands();
     return std::find(commands.begin(), commands.end(), commandName) != commands.end();
 }
 

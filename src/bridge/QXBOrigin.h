@@ -11,7 +11,9 @@
 // story navigated to) runs none. Ads, their landing pages and the in-app
 // browser show third parties' pages: their web views get the ad origin,
 // whose pages may run only the commands an ad needs (adCommands()), and no
-// other. A web view nobody described runs none. Refusals are logged as
+// other, and the one-touch social commands: those that post, follow or like
+// in the reader's name run there only once the reader confirms
+// (needsConfirmation). A web view nobody described runs none. Refusals are logged as
 // "Command Not Allowed: <name>". The check reads the address of the page
 // shown when the bridge URL arrives.
 
@@ -36,6 +38,9 @@ class QXBOrigin {
     // commands, opening a landing page, a link or a video, the store, and
     // the calendar and picture commands (which ask the reader themselves).
     static const std::vector<std::string>& adCommands();
+    // The one-touch social commands of an ad's page that act in the reader's
+    // name without a screen of their own to confirm on.
+    static const std::vector<std::string>& confirmedSocialCommands();
 
     // The same origin, also trusting these pages.
     QXBOrigin withPackageDirectory(std::string directory) const;
@@ -44,6 +49,8 @@ class QXBOrigin {
     // Whether the page shown at pageURL may run the named command.
     bool allows(std::string_view pageURL, std::string_view commandName) const;
     bool trustsPage(std::string_view pageURL) const;
+    // Whether the page may run the command only once the reader confirms.
+    bool needsConfirmation(std::string_view pageURL, std::string_view commandName) const;
     bool isNone() const { return directories_.empty() && pages_.empty() && !adPages_; }
 
   private:

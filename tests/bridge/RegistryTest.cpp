@@ -35,18 +35,23 @@ class AppCommandSet : public QXBCommandSet {
     }
 };
 
-TEST_F(BridgeTest, RegistryStartsWithTheSixteenPlaceholderNames) {
+// The bridge's own set brings the four Twitter commands; the Facebook and
+// photo-upload names reach the root class until the application registers
+// its classes.
+TEST_F(BridgeTest, RegistryStartsWithTheTwelveApplicationPlaceholderNames) {
     auto commands = QXBCommandFactory::instance()->registeredCommands();
     int placeholders = 0;
     for (const auto& [name, commandClass] : commands) {
         if (commandClass.is<QXBCommand>()) {
             ++placeholders;
-            EXPECT_TRUE(name.starts_with("OneTouchSocialCommand.") ||
-                        name.starts_with("PhotoUploadCommand."))
+            EXPECT_TRUE((name.starts_with("OneTouchSocialCommand.facebook") ||
+                         name == "OneTouchSocialCommand.sharePhoto" ||
+                         name.starts_with("PhotoUploadCommand.")))
                 << name;
         }
     }
-    EXPECT_EQ(placeholders, 16);
+    EXPECT_EQ(placeholders, 12);
+    EXPECT_FALSE(commands.at("OneTouchSocialCommand.follow").is<QXBCommand>());
     EXPECT_FALSE(commands.contains("OneTouchSocialCommand.hasUserLiked"));
     EXPECT_FALSE(commands.contains("OneTouchSocialCommand.facebookRequestReadPermissions"));
     EXPECT_TRUE(commands.at("PhotoUploadCommand.uploadData").is<QXBCommand>());
@@ -55,7 +60,7 @@ TEST_F(BridgeTest, RegistryStartsWithTheSixteenPlaceholderNames) {
 TEST_F(BridgeTest, PlaceholderOnlyLogsWhenRun) {
     auto screen = storyScreen();
     platform::LogCapture log;
-    navigate(*screen, "zz://OneTouchSocialCommand.follow?requestId=3");
+    navigate(*screen, "zz://OneTouchSocialCommand.facebookShare?requestId=3");
     EXPECT_EQ(log.lines(),
               std::vector<std::string>{"Please override execute methods in your command class"});
     EXPECT_EQ(takeScripts(*screen), std::vector<std::string>{"Api.queueReady()"});

@@ -30,7 +30,7 @@ bool registerListener() {
 }  // namespace
 
 extern "C" {
-// Required by the test link (--require-defined), so this file is always linked.
+// Named undefined on the test link (--undefined), so this file is always linked.
 extern const bool velmoFreshContextPerTest;
 const bool velmoFreshContextPerTest = registerListener();
 }
