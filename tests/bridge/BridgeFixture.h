@@ -17,6 +17,9 @@
 
 namespace velmo::testing {
 
+// What the bridge evaluates after every bridge URL.
+inline const std::string kQueueReady = "Api.queueReady()";
+
 // A screen that hosts one web view and hands every navigation to the
 // dispatcher first, as the application's web screens do.
 class HostScreen : public ui::ViewController, public platform::WebViewDelegate {

@@ -44,7 +44,8 @@ platform::CalendarEvent eventFrom(const std::string& json) {
 }
 
 TEST(CalendarEventTest, FieldsDefaultsAndAlarms) {
-    auto event = eventFrom(R"({"start":"2013-05-20T10:00:00Z","summary":"Match","description":"Final",
+    auto event =
+        eventFrom(R"({"start":"2013-05-20T10:00:00Z","summary":"Match","description":"Final",
                                "location":"Park","reminder":"-900000"})");
     EXPECT_EQ(event.start, kMay20At10Utc);
     EXPECT_EQ(event.end, kMay20At10Utc + 3600) << "without an end the event lasts an hour";

@@ -12,8 +12,6 @@
 namespace velmo::testing {
 namespace {
 
-const std::string kQueueReady = "Api.queueReady()";
-
 TEST_F(BridgeTest, BridgeUrlRunsTheCommandAndNeverNavigates) {
     auto screen = storyScreen();
     EXPECT_FALSE(navigate(*screen, "zz://Test.echo?requestId=7&id=12"));

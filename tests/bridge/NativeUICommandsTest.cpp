@@ -21,8 +21,6 @@
 namespace velmo::testing {
 namespace {
 
-const std::string kQueueReady = "Api.queueReady()";
-
 class NativeUICommandsTest : public BridgeTest {
   protected:
     void SetUp() override {

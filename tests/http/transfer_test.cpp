@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using platform::HttpError;
 using platform::HttpRequest;
 
-constexpr std::size_t kBodySize = 256 * 1024;
+constexpr std::size_t kTransferBodySize = 256 * 1024;
 constexpr std::size_t kChunkSize = 16 * 1024;
 
 std::string gzip(const std::string& text) {
@@ -62,10 +62,10 @@ class Transfers : public ::testing::Test {
     Transfers()
         : server_([this](httplib::Server& s) {
               s.Get("/sized", [](const httplib::Request&, httplib::Response& res) {
-                  res.set_content(patternBody(kBodySize), "application/octet-stream");
+                  res.set_content(patternBody(kTransferBodySize), "application/octet-stream");
               });
               s.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
-                  sendChunked(res, patternBody(kBodySize));
+                  sendChunked(res, patternBody(kTransferBodySize));
               });
               s.Get("/gzip", [](const httplib::Request&, httplib::Response& res) {
                   res.set_header("Content-Encoding", "gzip");
@@ -102,14 +102,14 @@ TEST_F(Transfers, ProgressCountsEveryByteAgainstTheAnnouncedLength) {
         const char* path;
         std::int64_t expected;
     };
-    for (const auto& c : {Case{"/sized", std::int64_t{kBodySize}}, Case{"/chunked", -1}}) {
+    for (const auto& c : {Case{"/sized", std::int64_t{kTransferBodySize}}, Case{"/chunked", -1}}) {
         SCOPED_TRACE(c.path);
         std::vector<std::pair<std::uint64_t, std::int64_t>> reports;
         const auto result = http_.client.send(request(c.path), [&](auto received, auto expected) {
             reports.emplace_back(received, expected);
         });
         ASSERT_TRUE(result.ok()) << result.error->description;
-        EXPECT_TRUE(result.response->body == patternBody(kBodySize));
+        EXPECT_TRUE(result.response->body == patternBody(kTransferBodySize));
         ASSERT_GE(reports.size(), 2u);
         for (std::size_t i = 0; i < reports.size(); ++i) {
             EXPECT_EQ(reports[i].second, c.expected);
@@ -117,7 +117,7 @@ TEST_F(Transfers, ProgressCountsEveryByteAgainstTheAnnouncedLength) {
                 EXPECT_GT(reports[i].first, reports[i - 1].first);
             }
         }
-        EXPECT_EQ(reports.back().first, kBodySize);
+        EXPECT_EQ(reports.back().first, kTransferBodySize);
     }
 }
 
@@ -135,10 +135,10 @@ TEST_F(Transfers, BodyLargerThanTheLimitFails) {
         bool ok;
     };
     const Case cases[] = {
-        {"/sized", kBodySize - 1, false},    // refused on the announced length
-        {"/chunked", kBodySize - 1, false},  // refused once the bytes pass the limit
-        {"/sized", kBodySize, true},
-        {"/chunked", kBodySize, true},
+        {"/sized", kTransferBodySize - 1, false},    // refused on the announced length
+        {"/chunked", kTransferBodySize - 1, false},  // refused once the bytes pass the limit
+        {"/sized", kTransferBodySize, true},
+        {"/chunked", kTransferBodySize, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit));
@@ -147,7 +147,7 @@ TEST_F(Transfers, BodyLargerThanTheLimitFails) {
         const auto result = http_.client.send(r);
         ASSERT_EQ(result.ok(), c.ok);
         if (c.ok) {
-            EXPECT_EQ(result.response->body.size(), kBodySize);
+            EXPECT_EQ(result.response->body.size(), kTransferBodySize);
         } else {
             EXPECT_EQ(result.error->code, HttpError::TooLarge);
         }
@@ -163,7 +163,7 @@ TEST_F(Transfers, StreamsTheBodyToAFile) {
         const auto result = http_.client.send(r);
         ASSERT_TRUE(result.ok()) << result.error->description;
         EXPECT_TRUE(result.response->body.empty());
-        EXPECT_TRUE(readFile(file) == patternBody(kBodySize));
+        EXPECT_TRUE(readFile(file) == patternBody(kTransferBodySize));
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(Transfers, FailedDownloadLeavesNoFileBehind) {
     const auto file = directory_ / "partial.bin";
     auto tooLarge = request("/chunked");
     tooLarge.bodyFile = file.string();
-    tooLarge.maxBodyBytes = kBodySize / 2;
+    tooLarge.maxBodyBytes = kTransferBodySize / 2;
     EXPECT_EQ(http_.client.send(tooLarge).error->code, HttpError::TooLarge);
     EXPECT_FALSE(fs::exists(file));
 

@@ -16,15 +16,15 @@
 namespace velmo::testing {
 namespace {
 
-const PackageFiles kInstalled{{"index.html", "<p>installed</p>"}};
-const PackageFiles kNewer{{"index.html", "<p>newer</p>"}, {"js/api.js", "// new"}};
+const PackageFiles kWorkerInstalled{{"index.html", "<p>installed</p>"}};
+const PackageFiles kWorkerNewer{{"index.html", "<p>newer</p>"}, {"js/api.js", "// new"}};
 
 class WorkerTest : public PackageTest {
   protected:
     void SetUp() override {
         PackageTest::SetUp();
         configure();
-        install(kInstalled, 7200);
+        install(kWorkerInstalled, 7200);
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(WorkerTest, UnpackingRunsOffTheMainThread) {
 }
 
 TEST_F(WorkerTest, APackageThatGoesWhileTheArchiveIsUnpackedLeavesNothingBehind) {
-    std::string archive = packageArchive(kNewer);
+    std::string archive = packageArchive(kWorkerNewer);
     server.serve(archive);
     auto package = MWHtmlPackage::instance();
     // The tag is stored on the main loop once the digest matched; unpacking

@@ -6,26 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "RunnerHarness.h"
 
 namespace velmo::testing {
 namespace {
 
-std::vector<std::string> scriptLines() {
-    std::ifstream in(VELMO_SOURCE_DIR "/docs/scripts/page-native-commands.jsonl");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(NativeCommandsScenarioTest, EveryRequestIsAnsweredAfterTheReadersChoice) {
     SampleBackend backend;
     ASSERT_TRUE(backend.running()) << "velmo-backend did not start";
     TempDir data;
-    auto lines = scriptLines();
+    auto lines = docsScriptLines("page-native-commands.jsonl");
     ASSERT_FALSE(lines.empty()) << "the script is missing";
     auto run = runRunner(
         {"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend", backend.url()},

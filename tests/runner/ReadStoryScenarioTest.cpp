@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "RunnerHarness.h"
 #include "platform/Json.h"
@@ -18,14 +17,6 @@ namespace {
 
 constexpr const char* kFirst = "3ed7d9caa0b7ca82e11baf98aab2e3e7cdc1c214";
 constexpr const char* kSecond = "71bd511f1db5195816af0803f540f6e44d9ee9f1";
-
-std::vector<std::string> scriptLines() {
-    std::ifstream in(VELMO_SOURCE_DIR "/docs/scripts/read-a-story.jsonl");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The scripts evaluated in one web view, in order.
 std::vector<std::string> scriptsOf(const RunnerRun& run, std::int64_t view) {
@@ -45,7 +36,7 @@ TEST(ReadStoryScenarioTest, FirstStoryOfTheMainListOpensAnswersMovesOnAndGoesBac
     SampleBackend backend;
     ASSERT_TRUE(backend.running()) << "velmo-backend did not start";
     TempDir data;
-    auto lines = scriptLines();
+    auto lines = docsScriptLines("read-a-story.jsonl");
     ASSERT_FALSE(lines.empty()) << "the script is missing";
     auto run = runRunner(
         {"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend", backend.url()},

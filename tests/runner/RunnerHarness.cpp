@@ -1,6 +1,7 @@
 #include "RunnerHarness.h"
 
 #include <cstdlib>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,14 @@ RunnerRun runRunner(const std::vector<std::string>& arguments,
         }
     }
     return run;
+}
+
+std::vector<std::string> docsScriptLines(const std::string& name) {
+    std::ifstream in(std::string(VELMO_SOURCE_DIR "/docs/scripts/") + name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 std::vector<std::string> stringsOf(const Value& array) {

@@ -46,6 +46,9 @@ struct RunnerRun {
 RunnerRun runRunner(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& commands);
 
+// The lines of a runner script a person runs, docs/scripts/<name>.
+std::vector<std::string> docsScriptLines(const std::string& name);
+
 // Class names of an array value.
 std::vector<std::string> stringsOf(const Value& array);
 

@@ -9,11 +9,12 @@
 
 #include "CommandLineArguments.h"
 #include "RequestLog.h"
+#include "SqliteJson.h"
 
 namespace velmo::backend {
 namespace {
 
-constexpr const char* kGarbage = "{\"hits\": {\"found\": 1, \"hit\": [{\"id\": \"1\", not JSON";
+constexpr const char* kGarbageHits = "{\"hits\": {\"found\": 1, \"hit\": [{\"id\": \"1\", not JSON";
 constexpr const char* kStories =
     "select i.id, i.parent_fk, i.component_name, i.app_unique_key, i.title, i.subtitle, "
     "i.icon_url, i.extra_data, i.tags, i.digest, i.keywords, i.pub_date, i.sort_method, "
@@ -33,16 +34,6 @@ std::vector<std::string> wordsOf(const std::string& query) {
     for (std::string word; in >> word;)
         words.push_back(word);
     return words;
-}
-
-std::string textAt(sqlite3_stmt* row, int column) {
-    const unsigned char* text = sqlite3_column_text(row, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
-}
-
-void putText(nlohmann::json& object, const char* key, sqlite3_stmt* row, int column) {
-    if (sqlite3_column_type(row, column) != SQLITE_NULL)
-        object[key] = textAt(row, column);
 }
 
 struct Found {
@@ -210,7 +201,7 @@ void SearchService::serve(const httplib::Request& request, httplib::Response& re
     FaultPlan plan = faults_.take();
     std::string body;
     if (plan.garbage) {
-        body = kGarbage;
+        body = kGarbageHits;
     } else if (!plan.status) {
         std::vector<std::string> fields = fieldsOf(request.get_param_value("return-fields"));
         auto found = search(settings_.get().database, wordsOf(query), fields);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "SqliteJson.h"
+
 namespace velmo::backend {
 namespace {
 
@@ -25,17 +27,6 @@ struct Database {
     sqlite3* db = nullptr;
     ~Database() { sqlite3_close(db); }
 };
-
-void putText(nlohmann::json& item, const char* key, sqlite3_stmt* row, int column) {
-    if (sqlite3_column_type(row, column) == SQLITE_NULL)
-        return;
-    item[key] = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-}
-
-void putInteger(nlohmann::json& item, const char* key, sqlite3_stmt* row, int column) {
-    if (sqlite3_column_type(row, column) != SQLITE_NULL)
-        item[key] = sqlite3_column_int64(row, column);
-}
 
 // One row in the dictionary form: the item's fields and, when it has a
 // detail, the detail's. The parent goes as "parent_id", which the reader
