@@ -129,6 +129,15 @@ bool OTSCommandFacebookBase::checkSession(const std::vector<std::string>& permis
     return true;
 }
 
+void OTSCommandFacebookBase::publishOnObject(const std::string& objectId, const char* edge,
+                                             Dictionary actionParams) {
+    makeManager(Dictionary{{"path", Value(objectId)},
+                           {"action", Value(edge)},
+                           {"actionParams", Value(std::move(actionParams))},
+                           {"requiredPermissions", Value(Array{Value("publish_stream")})}})
+        ->publishActionWithGraphPath();
+}
+
 // ---- Share -------------------------------------------------------------------
 
 Dictionary OTSCommandFacebookShare::shareParameters(const QXBCommand& command) {
@@ -245,11 +254,7 @@ void OTSCommandFacebookCreateComment::execute() {
         failureResponseWithErrorCode(qxb_error::kBadParameter, "Missing " + missing + " param(s)");
         return;
     }
-    makeManager(Dictionary{{"path", Value(*id)},
-                           {"action", Value("comments")},
-                           {"actionParams", Value(Dictionary{{"message", Value(*message)}})},
-                           {"requiredPermissions", Value(Array{Value("publish_stream")})}})
-        ->publishActionWithGraphPath();
+    publishOnObject(*id, "comments", Dictionary{{"message", Value(*message)}});
 }
 
 void OTSCommandFacebookCreateInternalLike::execute() {
@@ -259,11 +264,7 @@ void OTSCommandFacebookCreateInternalLike::execute() {
         failureResponseWithErrorCode(qxb_error::kBadParameter, "Missing Param: facebookId");
         return;
     }
-    makeManager(Dictionary{{"path", Value(*id)},
-                           {"action", Value("likes")},
-                           {"actionParams", Value(Dictionary{})},
-                           {"requiredPermissions", Value(Array{Value("publish_stream")})}})
-        ->publishActionWithGraphPath();
+    publishOnObject(*id, "likes", Dictionary{});
 }
 
 void OTSCommandFacebookHasUserLiked::execute() {

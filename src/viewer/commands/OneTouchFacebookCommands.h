@@ -52,6 +52,9 @@ class OTSCommandFacebookBase : public QXBAsynchronousCommand, public FacebookMan
     std::optional<std::vector<std::string>> requiredPermissions();
     // Answers 103 and gives false unless the login is open and holds them.
     bool checkSession(const std::vector<std::string>& permissions);
+    // Publishes on an edge of the object ("comments", "likes"), which needs
+    // "publish_stream".
+    void publishOnObject(const std::string& objectId, const char* edge, Dictionary actionParams);
 
     std::shared_ptr<FacebookManager> manager_;
 };
