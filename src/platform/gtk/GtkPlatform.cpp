@@ -41,6 +41,12 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     credentials_ = std::make_unique<GtkSecretStore>();
     appStore_.settings() = options_.appStore;
     audience_.setEndpoint(options_.audienceEndpoint);
+    if (options_.fixedLocation && options_.fixedLocation->valid) {
+        location_.setAuthorizationStatus(LocationAuthorizationStatus::Authorized);
+        location_.setCurrentLocation(*options_.fixedLocation);
+    } else {
+        location_.setServicesEnabled(false);
+    }
 
     auto host = std::make_unique<GtkScreenHost>(window_, *this);
     host_ = host.get();
