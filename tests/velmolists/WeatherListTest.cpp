@@ -28,6 +28,12 @@ class WeatherListTest : public VelmoListTest {
         platform().location().setCurrentLocation(LocationCoordinate::at(47.5, -122.25));
     }
 
+    void TearDown() override {
+        // The data source lets go of the platform's notification centre.
+        dataSource_.reset();
+        VelmoListTest::TearDown();
+    }
+
     void allowLocation() {
         platform().location().setAuthorizationStatus(LocationAuthorizationStatus::Authorized);
     }
@@ -144,7 +150,8 @@ TEST_F(WeatherListTest, AFailureSaysUnableThenUnavailableOrHidesAgain) {
         EXPECT_TRUE(list->messageVisible());
         advance(2.1);
         EXPECT_EQ(list->messageText(), "Unable to update");
-        advance(0.1);
+        // 2.2 s after the failure (a step past it: the clock is a double).
+    advance(0.11);
         if (c.unavailable) {
             EXPECT_TRUE(list->messageVisible());
             EXPECT_EQ(list->messageText(), "Weather Unavailable - Try again later");

@@ -131,7 +131,8 @@ TEST_F(ForecastPanelTest, AFailureShowsUnableThenUnavailableAfterTheFade) {
     EXPECT_EQ(panel->maskText(), "Unable to update");
     advance(2.1);
     EXPECT_EQ(panel->maskText(), "Unable to update");
-    advance(0.1);
+    // 2.2 s after the failure (a step past it: the clock is a double).
+    advance(0.11);
     EXPECT_TRUE(panel->maskVisible());
     EXPECT_EQ(panel->maskText(), "Weather Unavailable - Try again later");
     EXPECT_TRUE(panel->dayViews().empty());
@@ -146,7 +147,7 @@ TEST_F(ForecastPanelTest, AFailureAfterAForecastKeepsItAndHidesTheMask) {
     panel->updateWeatherInfo(LocationCoordinate::at(1, 2));
     ASSERT_TRUE(runUntil([&] { return !panel->updating(); }));
     EXPECT_EQ(panel->maskText(), "Unable to update");
-    advance(2.2);
+    advance(2.21);
     EXPECT_FALSE(panel->maskVisible());
     EXPECT_EQ(panel->dayViews().size(), 5u);
 }

@@ -45,7 +45,9 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
         location_.setAuthorizationStatus(LocationAuthorizationStatus::Authorized);
         location_.setCurrentLocation(*options_.fixedLocation);
     } else {
+        // No position to give: nobody can allow it either.
         location_.setServicesEnabled(false);
+        location_.setAuthorizationStatus(LocationAuthorizationStatus::Restricted);
     }
 
     auto host = std::make_unique<GtkScreenHost>(window_, *this);

@@ -38,8 +38,8 @@ struct GtkOptions {
     // The push channel listened to once a push registration has the token.
     std::string pushChannel = "http://127.0.0.1:8780/push/channel";
     // A fixed position from the settings: location use is allowed and the
-    // position never moves. None: the desktop has no position to give, and
-    // location services read as switched off.
+    // position never moves. None: the desktop has no position to give:
+    // location services read as switched off and use as restricted.
     std::optional<LocationCoordinate> fixedLocation;
 };
 
