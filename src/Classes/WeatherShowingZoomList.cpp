@@ -103,6 +103,11 @@ void WeatherShowingZoomList::updateForecastSection() {
     if (!haveWeather_ || forecastViewController_)
         return;
     forecastViewController_ = std::make_shared<WeatherForecastCellViewController>(coordinate_);
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    forecastViewController_->onChange = [weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->setNeedsDisplay();
+    };
     forecastViewController_->loadViewIfNeeded();
 }
 

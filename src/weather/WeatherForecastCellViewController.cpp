@@ -61,7 +61,13 @@ void WeatherForecastCellViewController::updateWeatherInfo(
 void WeatherForecastCellViewController::showMask(const std::string& text) {
     maskText_ = text;
     maskVisible_ = true;
+    changed();
+}
+
+void WeatherForecastCellViewController::changed() {
     setNeedsDisplay();
+    if (onChange)
+        onChange();
 }
 
 void WeatherForecastCellViewController::weatherChannelDidGetResult(const Value& result) {
@@ -86,7 +92,7 @@ void WeatherForecastCellViewController::weatherChannelFailedToGetResult() {
                 return;
             if (self->forecast_) {
                 self->maskVisible_ = false;
-                self->setNeedsDisplay();
+                self->changed();
             } else {
                 self->showMask(kUnavailableText);
             }
@@ -106,7 +112,7 @@ void WeatherForecastCellViewController::configureForFiveDayForcast(const Diction
         if (const Value* entry = entries.find(key))
             dayViews_.push_back(configureDaysForcast(*entry));
     }
-    setNeedsDisplay();
+    changed();
 }
 
 void WeatherForecastCellViewController::weatherChannelButtonClick() {
@@ -134,7 +140,7 @@ void WeatherForecastCellViewController::proceedToPartner() {
     if (!weatherConversion()) {
         platform::current().preferences().setBool(prefs::kWeatherConversion, true);
         partnerInfo_ = kPartnerLinkText;
-        setNeedsDisplay();
+        changed();
         platform::current().openExternalURL(section["PartnerAppUrl"].stringOr(""));
         return;
     }

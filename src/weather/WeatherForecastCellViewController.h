@@ -8,6 +8,7 @@
 //
 // Main run loop only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,8 +79,13 @@ class WeatherForecastCellViewController : public ui::ViewController, public Weat
     std::shared_ptr<ui::Alert> partnerAlert() const;
     WeatherChannelManager* weatherManager() const { return manager_.get(); }
 
+    // Told whenever what the panel shows changes: the screen that holds the
+    // panel in one of its rows draws that row again.
+    std::function<void()> onChange;
+
   private:
     void showMask(const std::string& text);
+    void changed();
     void proceedToPartner();
 
     platform::LocationCoordinate coordinate_;
