@@ -20,7 +20,8 @@ struct WeatherStationSlot {
     std::string identifier;
 };
 
-void replaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
+void replaceWeatherPlaceholder(std::string& text, std::string_view placeholder,
+                               const std::string& value) {
     for (auto at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + value.size())) {
         text.replace(at, placeholder.size(), value);
@@ -65,8 +66,8 @@ std::optional<std::string> WeatherChannelManager::requestURL(
     if (!pattern || pattern->empty())
         return std::nullopt;
     std::string url = *pattern;
-    replaceAll(url, "%%LAT%%", coordinateText(coordinate.latitude));
-    replaceAll(url, "%%LONG%%", coordinateText(coordinate.longitude));
+    replaceWeatherPlaceholder(url, "%%LAT%%", coordinateText(coordinate.latitude));
+    replaceWeatherPlaceholder(url, "%%LONG%%", coordinateText(coordinate.longitude));
     return url;
 }
 

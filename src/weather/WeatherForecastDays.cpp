@@ -15,7 +15,7 @@ constexpr std::array<const char*, 12> kWeatherMonths = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-std::tm localTime(double now) {
+std::tm weatherLocalTime(double now) {
     std::time_t seconds = static_cast<std::time_t>(now);
     std::tm local{};
     localtime_r(&seconds, &local);
@@ -23,7 +23,7 @@ std::tm localTime(double now) {
 }
 
 // A temperature as the service sent it, "-" when absent.
-std::string temperatureText(const Value& value) {
+std::string weatherTemperatureText(const Value& value) {
     if (value.isNull())
         return "-";
     std::string text = value.stringValue();
@@ -33,7 +33,7 @@ std::string temperatureText(const Value& value) {
 }  // namespace
 
 std::string weekdayAfter(double now, int daysAhead) {
-    std::tm day = localTime(now);
+    std::tm day = weatherLocalTime(now);
     // Noon of the wanted calendar day: no daylight-saving change moves it
     // to another day.
     day.tm_mday += daysAhead;
@@ -48,7 +48,7 @@ std::string weekdayAfter(double now, int daysAhead) {
 }
 
 std::string lastUpdatedText(double now) {
-    std::tm local = localTime(now);
+    std::tm local = weatherLocalTime(now);
     int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
     int minute = local.tm_min % 60;
     std::string minutes = (minute < 10 ? "0" : "") + std::to_string(minute);
@@ -75,8 +75,8 @@ Dictionary forecastEntries(const Value& forecast, double now) {
         Dictionary entry;
         entry.set("day", Value(index == 0 ? std::string("Today") : weekdayAfter(now, index)));
         entry.set("image", Value(image));
-        entry.set("temperature", Value(temperatureText(element["maxTemp"]) + "°/" +
-                                       temperatureText(element["minTemp"]) + "°"));
+        entry.set("temperature", Value(weatherTemperatureText(element["maxTemp"]) + "°/" +
+                                       weatherTemperatureText(element["minTemp"]) + "°"));
         entries.set(kDayKeys[static_cast<std::size_t>(index)], Value(std::move(entry)));
     }
     return entries;
