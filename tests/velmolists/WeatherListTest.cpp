@@ -8,6 +8,7 @@
 
 #include "Classes/WeatherShowingZoomList.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/ScreenEvent.h"
 #include "support/WeatherServer.h"
 #include "velmolists/VelmoListFixture.h"
 #include "weather/WeatherForecastCellViewController.h"
@@ -197,8 +198,14 @@ TEST_F(WeatherListTest, TheSummaryOpensTheWeatherFeedWithTheForecastAbove) {
     auto panel = list->forecastViewController();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->latLongLocation(), LocationCoordinate::at(47.5, -122.25));
+    host().clearEvents();
     ASSERT_TRUE(runUntil([&] { return !panel->updating(); }));
     ASSERT_EQ(panel->dayViews().size(), 5u);
+    // The list's row shows the panel: the backend hears that the list changed.
+    bool listChanged = false;
+    for (const auto& event : host().eventsOfKind(ui::ScreenEvent::Kind::ContentChanged))
+        listChanged = listChanged || event.screen == WeatherShowingZoomList::kInterfaceFile;
+    EXPECT_TRUE(listChanged);
     EXPECT_EQ(panel->dayViews()[0].temperature, "-°/40°");
 
     auto row = list->rowInfo(0, 0);
