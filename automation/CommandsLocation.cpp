@@ -14,7 +14,7 @@ namespace {
 
 using platform::LocationAuthorizationStatus;
 
-std::optional<LocationAuthorizationStatus> permissionNamed(const std::string& name) {
+std::optional<LocationAuthorizationStatus> locationPermissionNamed(const std::string& name) {
     if (name == "allow")
         return LocationAuthorizationStatus::Authorized;
     if (name == "deny")
@@ -26,7 +26,7 @@ std::optional<LocationAuthorizationStatus> permissionNamed(const std::string& na
     return std::nullopt;
 }
 
-const char* permissionName(LocationAuthorizationStatus status) {
+const char* locationPermissionName(LocationAuthorizationStatus status) {
     switch (status) {
         case LocationAuthorizationStatus::Authorized:
             return "allow";
@@ -42,7 +42,7 @@ const char* permissionName(LocationAuthorizationStatus status) {
 
 Dictionary locationReport(platform::LocationServices& location) {
     Dictionary out{{"services", location.servicesEnabled()},
-                   {"permission", permissionName(location.authorizationStatus())},
+                   {"permission", locationPermissionName(location.authorizationStatus())},
                    {"prompt", location.isPromptShown()},
                    {"promptPurpose", location.lastPromptPurpose()},
                    {"updating", static_cast<std::int64_t>(location.updatingManagers())}};
@@ -60,7 +60,7 @@ Dictionary locationReport(platform::LocationServices& location) {
 // prompt that is up, or the next one when none is; "latitude" and
 // "longitude" move the device; "fail" (a code: 1 denied, 0 unknown) fails
 // the updates under way.
-CommandResult location(Runner& runner, const Dictionary& request) {
+CommandResult locationCommand(Runner& runner, const Dictionary& request) {
     auto& services = runner.platform().location();
     const Value& enabled = request.get("services");
     const Value& permission = request.get("permission");
@@ -72,12 +72,12 @@ CommandResult location(Runner& runner, const Dictionary& request) {
         return CommandResult::fail("\"services\" must be true or false");
     std::optional<LocationAuthorizationStatus> set, answered;
     if (!permission.isNull()) {
-        set = permission.string() ? permissionNamed(*permission.string()) : std::nullopt;
+        set = permission.string() ? locationPermissionNamed(*permission.string()) : std::nullopt;
         if (!set)
             return CommandResult::fail("\"permission\" must be allow, deny, restrict or ask");
     }
     if (!answer.isNull()) {
-        answered = answer.string() ? permissionNamed(*answer.string()) : std::nullopt;
+        answered = answer.string() ? locationPermissionNamed(*answer.string()) : std::nullopt;
         if (!answered || answered == LocationAuthorizationStatus::NotDetermined)
             return CommandResult::fail("\"answer\" must be allow, deny or restrict");
     }
@@ -114,7 +114,7 @@ CommandResult location(Runner& runner, const Dictionary& request) {
 }  // namespace
 
 void addLocationCommands(CommandTable& table) {
-    table.add("location", location);
+    table.add("location", locationCommand);
 }
 
 }  // namespace velmo::runner

@@ -4,26 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "RunnerHarness.h"
 
 namespace velmo::testing {
 namespace {
 
-std::vector<std::string> weatherScriptLines() {
-    std::ifstream in(VELMO_SOURCE_DIR "/docs/scripts/weather.jsonl");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(WeatherScenarioTest, ThePromptTurnsIntoTheSummaryAndTheFeedShowsTheForecast) {
     SampleBackend backend;
     ASSERT_TRUE(backend.running()) << "velmo-backend did not start";
     TempDir data;
-    auto lines = weatherScriptLines();
+    auto lines = docsScriptLines("weather.jsonl");
     ASSERT_FALSE(lines.empty()) << "the script is missing";
     auto run = runRunner({"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend",
                           backend.url(), "--location", "47.5,-122.25"},

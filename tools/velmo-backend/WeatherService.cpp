@@ -8,7 +8,8 @@ namespace velmo::backend {
 namespace {
 
 // A coordinate parameter in decimal degrees within the bound.
-std::optional<double> degrees(const httplib::Request& request, const char* name, double bound) {
+std::optional<double> weatherDegrees(const httplib::Request& request, const char* name,
+                                     double bound) {
     if (!request.has_param(name))
         return std::nullopt;
     std::string text = request.get_param_value(name);
@@ -20,16 +21,16 @@ std::optional<double> degrees(const httplib::Request& request, const char* name,
     return value;
 }
 
-nlohmann::json locationAnswer(double latitude, double longitude) {
+nlohmann::json weatherLocationAnswer(double latitude, double longitude) {
     return {{"city", "Seattle"},       {"state", "WA"},   {"country", "US"},
             {"parentLoc", "USWA0395"}, {"lat", latitude}, {"lon", longitude}};
 }
 
-nlohmann::json currentAnswer() {
+nlohmann::json weatherCurrentAnswer() {
     return {{"text", "Cloudy"}, {"temp", 54}, {"wxIcon", 26}, {"feelsLike", 52}};
 }
 
-nlohmann::json forecastAnswer(bool evening) {
+nlohmann::json weatherForecastAnswer(bool evening) {
     const int highs[] = {60, 58, 55, 57, 61};
     const int lows[] = {45, 44, 41, 40, 46};
     const int dayIcons[] = {30, 11, 26, 32, 34};
@@ -87,8 +88,8 @@ nlohmann::json WeatherService::describe() const {
 
 void WeatherService::answer(const httplib::Request& request, httplib::Response& response,
                             const std::string& lookup) {
-    auto latitude = degrees(request, "lat", 90);
-    auto longitude = degrees(request, "lon", 180);
+    auto latitude = weatherDegrees(request, "lat", 90);
+    auto longitude = weatherDegrees(request, "lon", 180);
     if (!latitude || !longitude) {
         response.status = 400;
         response.set_header(kNoteHeader, "weather wants lat and lon in degrees");
@@ -101,11 +102,11 @@ void WeatherService::answer(const httplib::Request& request, httplib::Response& 
     if (settings.error) {
         body = {{"class", "error"}, {"code", 404}, {"message", "no weather for this place"}};
     } else if (lookup == "location") {
-        body = locationAnswer(*latitude, *longitude);
+        body = weatherLocationAnswer(*latitude, *longitude);
     } else if (lookup == "current") {
-        body = currentAnswer();
+        body = weatherCurrentAnswer();
     } else {
-        body = forecastAnswer(settings.evening);
+        body = weatherForecastAnswer(settings.evening);
     }
     std::string text = plan.garbage ? std::string("<html>not weather</html>") : body.dump();
     response.set_header(kNoteHeader, "weather " + lookup + (settings.error ? " (error)" : ""));
