@@ -33,6 +33,7 @@ CommandTable makeCommandTable() {
     addFormCommands(table);
     addSocialCommands(table);
     addNetworkCommands(table);
+    addLocationCommands(table);
     return table;
 }
 

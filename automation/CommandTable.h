@@ -58,6 +58,7 @@ void addListCommands(CommandTable& table);     // pull-to-refresh, scroll-to-end
 void addFormCommands(CommandTable& table);     // field
 void addNetworkCommands(CommandTable& table);  // network, clock
 void addSocialCommands(CommandTable& table);   // twitter-account
+void addLocationCommands(CommandTable& table);  // location
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

@@ -25,6 +25,9 @@ platform::HeadlessOptions platformOptions(const RunnerOptions& options) {
         out.audienceEndpoint = *options.audience;
     if (options.storeDomain)
         out.appStore.domain = *options.storeDomain;
+    if (options.location)
+        out.location =
+            platform::LocationCoordinate::at(options.location->first, options.location->second);
     if (options.adServer)
         out.adServerAddress = platform::adkit::kDefaultAdServerAddress;
     if (options.pushToken)

@@ -61,6 +61,7 @@ std::string runnerUsage() {
            "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n"
            "  --audience URL        send the audience-measurement start there (default: nowhere)\n"
            "  --store-domain HOST   the store's domain, where store links stop (default localhost)\n"
+           "  --location LAT,LONG   the device's position (desktop: location use allowed)\n"
            "  --ad-server           ads come from the ad server over HTTP (the sample\n"
            "                        backend's /adserver/ad), not from the stand-in\n"
            "  --push-token HEX      push registrations get this device token (default: none,\n"

@@ -44,6 +44,7 @@ std::string desktopUsage() {
            "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n"
            "  --audience URL        send the audience-measurement start there (default: nowhere)\n"
            "  --store-domain HOST   the store's domain, where store links stop (default localhost)\n"
+           "  --location LAT,LONG   the device's position (desktop: location use allowed)\n"
            "  --automation          commands on stdin, events on stdout\n";
 }
 

@@ -36,6 +36,9 @@ platform::GtkOptions platformOptions(const desktop::DesktopOptions& options) {
         out.audienceEndpoint = *options.audience;
     if (options.storeDomain)
         out.appStore.domain = *options.storeDomain;
+    if (options.location)
+        out.fixedLocation =
+            platform::LocationCoordinate::at(options.location->first, options.location->second);
     return out;
 }
 

@@ -4,8 +4,8 @@
 // a data source of its own (its filter stored as
 // "HorizontalNavBarTagFilter"); its stories are read from it when the bar
 // reloads. The bar's drawing comes with the article bar; this screen keeps
-// its data source and its stories. WeatherShowingZoomList is the top-stories
-// list, with the weather header.
+// its data source and its stories. WeatherShowingZoomList (its own file) is
+// the top-stories list, with the weather.
 //
 // Main run loop only.
 
@@ -42,15 +42,6 @@ class TopHorizontalNavZoomList : public VelmoZoomList {
   private:
     std::shared_ptr<VelmoDataSource> barDataSource_;
     std::optional<ContentItemList> barArticles_;
-};
-
-class WeatherShowingZoomList : public TopHorizontalNavZoomList {
-  public:
-    static constexpr const char* kInterfaceFile = "WeatherShowingZoomList";
-
-    using TopHorizontalNavZoomList::TopHorizontalNavZoomList;
-
-    std::string className() const override { return kInterfaceFile; }
 };
 
 }  // namespace velmo

@@ -14,6 +14,7 @@
 #include "Classes/Settings/HelpOverlayViewController.h"
 #include "Classes/Settings/VelmoInstapaperSettingsViewController.h"
 #include "Classes/TopHorizontalNavZoomList.h"
+#include "Classes/WeatherShowingZoomList.h"
 #include "Classes/VelmoAboutPartnerView.h"
 #include "Classes/VelmoLoadingViewController.h"
 #include "Classes/VelmoViewController.h"

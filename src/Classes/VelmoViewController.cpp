@@ -12,6 +12,7 @@
 #include "Classes/OrvaneNewsSearchViewController.h"
 #include "Classes/RadialMenuViewController.h"
 #include "Classes/TopHorizontalNavZoomList.h"
+#include "Classes/WeatherShowingZoomList.h"
 #include "Classes/VelmoDataSource.h"
 #include "Classes/VelmoZoomList.h"
 #include "lists/SavedArticlesViewController.h"

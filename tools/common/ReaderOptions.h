@@ -5,8 +5,10 @@
 // and another address for the sample backend. Each program reads its own
 // options first and hands every other one to readReaderOption.
 
+#include <charconv>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "CommandLineArguments.h"
 #include "platform/Device.h"
@@ -24,10 +26,32 @@ struct ReaderOptions {
     std::optional<std::string> audience;
     // The store's domain, where store links stop (default "localhost").
     std::optional<std::string> storeDomain;
+    // The device's position ("--location LAT,LONG"): the desktop's fixed
+    // position (location use allowed), the headless runner's scripted one.
+    std::optional<std::pair<double, double>> location;
     bool help = false;
 };
 
 enum class OptionRead { NotMine, Read, Failed };
+
+// "LAT,LONG" in decimal degrees, within -90..90 and -180..180.
+inline std::optional<std::pair<double, double>> parseLocation(const std::string& text) {
+    auto comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    double latitude = 0, longitude = 0;
+    const char* begin = text.data();
+    const char* middle = begin + comma;
+    const char* end = begin + text.size();
+    auto first = std::from_chars(begin, middle, latitude);
+    auto second = std::from_chars(middle + 1, end, longitude);
+    if (first.ec != std::errc() || first.ptr != middle || second.ec != std::errc() ||
+        second.ptr != end || !(latitude >= -90 && latitude <= 90) ||
+        !(longitude >= -180 && longitude <= 180)) {
+        return std::nullopt;
+    }
+    return std::make_pair(latitude, longitude);
+}
 
 // Reads the current argument when it is one of the shared options; on
 // Failed, `error` says why.
@@ -89,6 +113,14 @@ inline OptionRead readReaderOption(ArgumentReader& arguments, ReaderOptions& opt
             return OptionRead::Failed;
         }
         options.storeDomain = *text;
+    } else if (argument == "--location") {
+        auto text = arguments.value();
+        auto position = text ? parseLocation(*text) : std::nullopt;
+        if (!position) {
+            error = "--location wants a latitude and a longitude like 47.5,-122.25";
+            return OptionRead::Failed;
+        }
+        options.location = *position;
     } else {
         return OptionRead::NotMine;
     }

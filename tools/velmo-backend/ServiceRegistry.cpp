@@ -14,6 +14,7 @@
 #include "StoreService.h"
 #include "StreamingService.h"
 #include "TwitterService.h"
+#include "WeatherService.h"
 
 namespace velmo::backend {
 
@@ -63,6 +64,9 @@ std::vector<ServiceFactory> serviceFactories() {
         },
         [](const ServiceContext& context) -> std::unique_ptr<Service> {
             return std::make_unique<FacebookService>(context);
+        },
+        [](const ServiceContext& context) -> std::unique_ptr<Service> {
+            return std::make_unique<WeatherService>(context);
         },
     };
 }

@@ -41,6 +41,14 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     credentials_ = std::make_unique<GtkSecretStore>();
     appStore_.settings() = options_.appStore;
     audience_.setEndpoint(options_.audienceEndpoint);
+    if (options_.fixedLocation && options_.fixedLocation->valid) {
+        location_.setAuthorizationStatus(LocationAuthorizationStatus::Authorized);
+        location_.setCurrentLocation(*options_.fixedLocation);
+    } else {
+        // No position to give: nobody can allow it either.
+        location_.setServicesEnabled(false);
+        location_.setAuthorizationStatus(LocationAuthorizationStatus::Restricted);
+    }
 
     auto host = std::make_unique<GtkScreenHost>(window_, *this);
     host_ = host.get();

@@ -6,6 +6,7 @@
 // uninstalls itself when destroyed. gtk_init() must have run.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct GtkOptions {
     std::string audienceEndpoint;
     // The push channel listened to once a push registration has the token.
     std::string pushChannel = "http://127.0.0.1:8780/push/channel";
+    // A fixed position from the settings: location use is allowed and the
+    // position never moves. None: the desktop has no position to give:
+    // location services read as switched off and use as restricted.
+    std::optional<LocationCoordinate> fixedLocation;
 };
 
 // The defaults for a person's run: $XDG_DATA_HOME/velmo and

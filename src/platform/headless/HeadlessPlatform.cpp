@@ -21,6 +21,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
     device_ = options_.device;
     location_.setServicesEnabled(options_.locationServicesEnabled);
     location_.setAuthorizationStatus(options_.locationAuthorization);
+    location_.setCurrentLocation(options_.location);
     appStore_.settings() = options_.appStore;
     audience_.setEndpoint(options_.audienceEndpoint);
 

@@ -36,6 +36,8 @@ struct HeadlessOptions {
     // later through location()).
     bool locationServicesEnabled = true;
     LocationAuthorizationStatus locationAuthorization = LocationAuthorizationStatus::NotDetermined;
+    // The scripted position (none: not known until set through location()).
+    LocationCoordinate location;
     // The store's domain and scheme (tests use a loopback host).
     AppStoreSettings appStore;
     // Where the audience-measurement start goes; empty: nowhere.
