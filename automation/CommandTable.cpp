@@ -32,6 +32,7 @@ CommandTable makeCommandTable() {
     addListCommands(table);
     addFormCommands(table);
     addSocialCommands(table);
+    addMediaCommands(table);
     addNetworkCommands(table);
     addLocationCommands(table);
     return table;

@@ -59,6 +59,7 @@ void addFormCommands(CommandTable& table);     // field
 void addNetworkCommands(CommandTable& table);  // network, clock
 void addSocialCommands(CommandTable& table);   // twitter-account
 void addLocationCommands(CommandTable& table);  // location
+void addMediaCommands(CommandTable& table);    // play-video, movie, slideshow
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

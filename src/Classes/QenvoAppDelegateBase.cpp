@@ -12,7 +12,8 @@
 #include "ads/QenvoAdView.h"
 #include "bridge/QXB.h"
 #include "bridge/QXBManager.h"
-#include "bridge/QXBVideoHelper.h"
+#include "media/QXBVideoHelper.h"
+#include "media/QXVideoViewController.h"
 #include "platform/Leftovers.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
@@ -131,7 +132,8 @@ void QenvoAppDelegateBase::launchApplication() {
     InstapaperUserDefaults::registerDefaultValues();
     PocketUserDefaults::registerDefaultValues();
 
-    QXBVideoHelper::setVideoPlayerClassName("QXVideoViewController");
+    QXVideoViewController::registerPlayerClass();
+    QXBVideoHelper::setVideoPlayerClassName(QXVideoViewController::kClassName);
 
     loadConfigurationDatabase(false);
     if (!QXConfigManager::containsKey(config::kConfigDatabase)) {

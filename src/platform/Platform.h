@@ -21,6 +21,7 @@
 #include "platform/Device.h"
 #include "platform/Http.h"
 #include "platform/Location.h"
+#include "platform/MoviePlayer.h"
 #include "platform/Network.h"
 #include "platform/NetworkActivityIndicator.h"
 #include "platform/NotificationCenter.h"
@@ -72,6 +73,14 @@ class Platform {
 
     // A new web view; the caller owns it.
     virtual std::shared_ptr<WebView> makeWebView() = 0;
+    // A new movie player for the address; the caller owns it. The base
+    // player plays nothing and reports only what it is told.
+    virtual std::shared_ptr<MoviePlayer> makeMoviePlayer(const std::string& url) {
+        return std::make_shared<MoviePlayer>(url);
+    }
+    // What the application's sound is for (playback, ambient).
+    AudioSession& audioSession() { return audioSession_; }
+
     // A new ad-view kit; the caller owns it. A platform without an ad
     // component answers a kit whose every request fails.
     virtual std::shared_ptr<AdViewKit> makeAdViewKit(AdKind kind) {
@@ -134,6 +143,7 @@ class Platform {
     AppStore appStore_;
     NetworkActivityIndicator networkActivity_;
     AudienceMeasurement audience_;
+    AudioSession audioSession_;
     std::function<void(const std::string&)> externalURLObserver_;
     RemoteNotifications remoteNotifications_;
 };

@@ -1,6 +1,7 @@
 #include "MediaService.h"
 
 #include "RequestLog.h"
+#include "SampleVideo.h"
 
 namespace velmo::backend {
 namespace {
@@ -18,7 +19,8 @@ void notFound(httplib::Response& response, const std::string& why) {
 std::string MediaService::summary() const {
     return "pictures for the content: GET /media/icons/<feed>.png, "
            "/media/images/<feed>/<slug>(-thumb).jpg, /media/avatars/<account>.png (a PNG drawn "
-           "from the path; no videos)";
+           "from the path), " + std::string(kSampleVideoPath) + " (a short video) and " +
+           kBrokenVideoPath + " (no video)";
 }
 
 void MediaService::mount(httplib::Server& server) {
@@ -38,14 +40,20 @@ nlohmann::json MediaService::describe() const {
                     "/media/images/<feed>/<slug>.jpg",
                     "/media/avatars/<account>.png",
                     kBrokenPicturePath,
-                    kFailingPicturePath};
+                    kFailingPicturePath,
+                    kSampleVideoPath,
+                    kBrokenVideoPath};
     return out;
 }
 
 void MediaService::serve(const httplib::Request& request, httplib::Response& response) {
     // The path arrives percent-decoded, so "%2E%2E" is checked as "..".
+    if (request.path == kSampleVideoPath)
+        return respond(FaultPlan{}, request, sampleVideo(), "video/x-msvideo", response, context_);
+    if (request.path == kBrokenVideoPath)
+        return respond(FaultPlan{}, request, brokenVideo(), "video/mp4", response, context_);
     if (request.path.starts_with("/media/video/"))
-        return notFound(response, "no videos in the sample backend");
+        return notFound(response, "the sample backend has only its sample and broken videos");
     // Two fixed addresses that always misbehave, so a list can show how a
     // reader takes them among good pictures.
     if (request.path == kBrokenPicturePath) {

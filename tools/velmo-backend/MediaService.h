@@ -3,8 +3,9 @@
 // Pictures for the content's addresses: GET /media/icons/<feed>.png,
 // /media/images/<feed>/<slug>(-thumb).jpg and /media/avatars/<account>.png
 // answer a PNG drawn from a hash of the path (see MediaPicture.h), whatever
-// the extension says. Videos (/media/video/...) and every other path under
-// /media/ answer 404. The encoded pictures are kept per path, the most
+// the extension says. /media/video/sample.avi is a short video made in code
+// (SampleVideo.h), /media/video/broken.mp4 a "video" no player can play;
+// other videos and every other path under /media/ answer 404. The encoded pictures are kept per path, the most
 // recently asked kMaxCached. Switches: the shared fault switches (status,
 // stall, truncate, garbage, times); garbage answers bytes that are no
 // picture, still as image/png.
@@ -27,6 +28,8 @@ class MediaService : public Service {
     // Always bytes that are no picture (as image/png) / always a 500.
     static constexpr const char* kBrokenPicturePath = "/media/broken/not-a-picture.png";
     static constexpr const char* kFailingPicturePath = "/media/broken/server-error.png";
+    static constexpr const char* kSampleVideoPath = "/media/video/sample.avi";
+    static constexpr const char* kBrokenVideoPath = "/media/video/broken.mp4";
     static constexpr std::size_t kMaxCached = 256;
 
     explicit MediaService(const ServiceContext& context) : context_(context) {}

@@ -1,6 +1,7 @@
-// Any other screen: its web view when it shows one, else its list, else its
-// form, else its child screens side by side, else its title with the buttons
-// it offers; with the screen's panel over it while it has one.
+// Any other screen: its web view when it shows one, else its list, else a
+// movie player's video, else a slideshow's pictures, else its form, else
+// its child screens side by side, else its title with the buttons it
+// offers; with the screen's panel over it while it has one.
 
 #include <memory>
 #include <vector>
@@ -8,14 +9,18 @@
 #include "platform/gtk/GtkButtonRow.h"
 #include "platform/gtk/GtkFormView.h"
 #include "platform/gtk/GtkListView.h"
+#include "platform/gtk/GtkMoviePlayer.h"
 #include "platform/gtk/GtkScreenHost.h"
 #include "platform/gtk/GtkScreenViews.h"
+#include "platform/gtk/GtkSlideshowView.h"
 #include "platform/gtk/GtkWebView.h"
 #include "platform/gtk/GtkWidgets.h"
 #include "platform/ui/ButtonContent.h"
 #include "platform/ui/FormContent.h"
 #include "platform/ui/ListContent.h"
+#include "platform/ui/MoviePlayerViewController.h"
 #include "platform/ui/SearchContent.h"
+#include "platform/ui/SlideshowContent.h"
 
 namespace velmo::platform {
 namespace {
@@ -44,6 +49,20 @@ class ContentView : public ScreenView {
             show({list_->widget()});
             if (fresh || host.hasNewContent(*screen))
                 list_->reload(*list);
+        } else if (auto* movie = dynamic_cast<ui::MoviePlayerViewController*>(screen.get());
+                   movie && dynamic_cast<GtkMoviePlayer*>(&movie->moviePlayer())) {
+            // The video over the player's buttons (Done, Play or Pause).
+            auto& player = static_cast<GtkMoviePlayer&>(movie->moviePlayer());
+            if (!playerButtons_)
+                playerButtons_ = std::make_unique<ButtonRow>(screen_);
+            playerButtons_->update();
+            show({player.widget(), playerButtons_->widget()});
+            gtk_widget_set_vexpand(playerButtons_->widget(), FALSE);
+        } else if (dynamic_cast<ui::SlideshowContent*>(screen.get())) {
+            if (!slideshow_)
+                slideshow_ = std::make_unique<SlideshowView>(screen_);
+            slideshow_->update();
+            show({slideshow_->widget()});
         } else if (dynamic_cast<ui::FormContent*>(screen.get())) {
             if (!form_)
                 form_ = std::make_unique<FormView>(screen_);
@@ -119,6 +138,8 @@ class ContentView : public ScreenView {
         gtkwidgets::clearBox(GTK_BOX(box_));
         list_.reset();
         form_.reset();
+        slideshow_.reset();
+        playerButtons_.reset();
         buttons_.reset();
         headerButtons_.reset();
         if (headerScroller_)
@@ -181,6 +202,8 @@ class ContentView : public ScreenView {
     std::vector<GtkWidget*> shown_;
     std::unique_ptr<ListView> list_;
     std::unique_ptr<FormView> form_;
+    std::unique_ptr<SlideshowView> slideshow_;
+    std::unique_ptr<ButtonRow> playerButtons_;
     GtkWidget* placeholder_ = nullptr;
     GtkWidget* title_ = nullptr;
     std::unique_ptr<ButtonRow> buttons_;

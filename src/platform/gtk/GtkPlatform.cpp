@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/gtk/GtkMoviePlayer.h"
 #include "platform/gtk/GtkPushService.h"
 #include "platform/gtk/GtkSecretStore.h"
 
@@ -89,6 +90,10 @@ std::shared_ptr<WebView> GtkPlatform::makeWebView() {
     std::erase_if(webViews_, [](const auto& weak) { return weak.expired(); });
     webViews_.push_back(view);
     return view;
+}
+
+std::shared_ptr<MoviePlayer> GtkPlatform::makeMoviePlayer(const std::string& url) {
+    return std::make_shared<GtkMoviePlayer>(url);
 }
 
 void GtkPlatform::openAllowedURL(const std::string& url) {

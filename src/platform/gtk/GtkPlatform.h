@@ -56,6 +56,8 @@ class GtkPlatform : public Platform {
     ~GtkPlatform() override;
 
     std::shared_ptr<WebView> makeWebView() override;
+    // Players on GTK's media stream (GStreamer), drawn in a GtkVideo.
+    std::shared_ptr<MoviePlayer> makeMoviePlayer(const std::string& url) override;
     // Hands the address to the desktop's default handler for its scheme.
     void openAllowedURL(const std::string& url) override;
     // Switches the whole network off or on (monitor and HTTP client), as

@@ -56,6 +56,30 @@ std::shared_ptr<WebView> HeadlessPlatform::makeWebView() {
     return view;
 }
 
+std::shared_ptr<MoviePlayer> HeadlessPlatform::makeMoviePlayer(const std::string& url) {
+    auto player = std::make_shared<MoviePlayer>(url);
+    std::erase_if(moviePlayers_, [](const auto& weak) { return weak.expired(); });
+    moviePlayers_.push_back(player);
+    return player;
+}
+
+std::vector<std::shared_ptr<MoviePlayer>> HeadlessPlatform::moviePlayers() {
+    std::vector<std::shared_ptr<MoviePlayer>> alive;
+    for (const auto& weak : moviePlayers_) {
+        if (auto player = weak.lock())
+            alive.push_back(std::move(player));
+    }
+    return alive;
+}
+
+std::shared_ptr<MoviePlayer> HeadlessPlatform::lastMoviePlayer() {
+    for (auto it = moviePlayers_.rbegin(); it != moviePlayers_.rend(); ++it) {
+        if (auto player = it->lock())
+            return player;
+    }
+    return nullptr;
+}
+
 void HeadlessPlatform::openAllowedURL(const std::string& url) {
     openedExternalURLs_.push_back(url);
 }

@@ -60,6 +60,13 @@ class HeadlessPlatform : public Platform {
     // Kits of the stand-in ad server below, or kits that ask the ad server
     // over HTTP when the options name one.
     std::shared_ptr<AdViewKit> makeAdViewKit(AdKind kind) override;
+    // Players that play nothing: their state, time and finish are what the
+    // test or the runner reports on them (MoviePlayer::report...).
+    std::shared_ptr<MoviePlayer> makeMoviePlayer(const std::string& url) override;
+    // The movie players made so far that are still alive, oldest first, and
+    // the newest of them (null when none is).
+    std::vector<std::shared_ptr<MoviePlayer>> moviePlayers();
+    std::shared_ptr<MoviePlayer> lastMoviePlayer();
     // Nothing is opened: the address is recorded for the test to read.
     void openAllowedURL(const std::string& url) override;
     // Every address handed to openExternalURL, oldest first.
@@ -89,6 +96,7 @@ class HeadlessPlatform : public Platform {
     HeadlessScreenHost* host_;
     HeadlessNetworkMonitor* monitor_;
     std::vector<std::weak_ptr<HeadlessWebView>> webViews_;
+    std::vector<std::weak_ptr<MoviePlayer>> moviePlayers_;
     std::shared_ptr<HeadlessAdServer> adServer_ = std::make_shared<HeadlessAdServer>();
     std::vector<std::string> openedExternalURLs_;
     std::vector<std::weak_ptr<adkit::ServerAdViewKit>> serverAdKits_;

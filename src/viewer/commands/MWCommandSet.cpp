@@ -28,6 +28,7 @@ MWCommandSet::MWCommandSet() {
     add<NativeUICommandSave>();
     add<NativeUICommandShare>();
     add<NativeUICommandShareWithDetails>();
+    add<NativeUICommandShowPhoto>();
     add<NativeUICommandViewUpdated>();
     add<SavedItemCommandGetSavedItems>();
     add<SavedItemCommandRemoveSavedItem>();

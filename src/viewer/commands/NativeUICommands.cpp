@@ -1,8 +1,11 @@
 #include "viewer/commands/NativeUICommands.h"
 
 #include "Classes/Database/ContentItem.h"
+#include "Classes/Database/ContentItemDetail.h"
+#include "media/PhotoSlideshowViewController.h"
 #include "lists/DataSource.h"
 #include "qxkernel/Metrics/QXMetrics.h"
+#include "platform/ui/NavigationController.h"
 #include "viewer/MWViewController.h"
 
 namespace velmo {
@@ -26,6 +29,36 @@ void NativeUICommandBack::internalExecute(const Dictionary& /*arguments*/) {
     runAfterDispatch([weak] {
         if (auto target = weak.lock())
             target->backButtonClick();
+    });
+}
+
+void NativeUICommandShowPhoto::internalExecute(const Dictionary& arguments) {
+    auto screen = viewer();
+    const std::string* url = arguments.get("url").string();
+    if (!screen || !url)
+        return;
+    // One transient item: the picture, an empty caption.
+    auto detail = std::make_shared<ContentItemDetail>();
+    detail->setImageUrl(*url);
+    detail->setImageCaption(std::string());
+    auto item = std::make_shared<ContentItem>();
+    item->setDetail(std::move(detail));
+    std::weak_ptr<MWViewController> weak = screen;
+    runAfterDispatch([weak, item] {
+        auto target = weak.lock();
+        if (!target)
+            return;
+        auto navigation = target->navigationControllerToUse.lock();
+        if (!navigation)
+            navigation = target->navigationController();
+        if (!navigation)
+            return;
+        navigation->setNavigationBarHidden(false, false);
+        auto slideshow = PhotoSlideshowViewController::makeSlideshow();
+        slideshow->setImages({item});
+        slideshow->setPage(0);
+        slideshow->setPhotoInfoViewEnabled(false);
+        navigation->pushViewController(slideshow, true);
     });
 }
 

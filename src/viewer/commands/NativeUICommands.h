@@ -11,6 +11,8 @@
 //   NativeUICommand.share?digest=d        the share menu for that story
 //   NativeUICommand.shareWithDetails?...  the share menu with the page's texts
 //   NativeUICommand.save?id=12            the save menu; answers null
+//   NativeUICommand.showPhoto?url=...     the picture in a photo slideshow
+//                                        pushed over the story; no answer
 //
 // Commands that replace the page or take the screen away do it once the
 // dispatch of their URL has returned.
@@ -26,6 +28,16 @@ class NativeUICommandNavigateTo : public ViewerCommand {
     using ViewerCommand::ViewerCommand;
     static std::string commandName() { return "NativeUICommand.navigateTo"; }
     std::string className() const override { return "NativeUICommandNavigateTo"; }
+
+  protected:
+    void internalExecute(const Dictionary& arguments) override;
+};
+
+class NativeUICommandShowPhoto : public ViewerCommand {
+  public:
+    using ViewerCommand::ViewerCommand;
+    static std::string commandName() { return "NativeUICommand.showPhoto"; }
+    std::string className() const override { return "NativeUICommandShowPhoto"; }
 
   protected:
     void internalExecute(const Dictionary& arguments) override;
