@@ -96,10 +96,11 @@ CommandResult slideshow(Runner& runner, const Dictionary& request) {
     ui::SlideshowState state = pictures->slideshowState();
     Array pages;
     for (const auto& page : state.pages) {
-        pages.emplace_back(Dictionary{{"page", Value(page.page)},
-                                      {"picture", Value(static_cast<bool>(page.picture))},
-                                      {"loading", Value(page.loading)},
-                                      {"error", page.errorText ? Value(*page.errorText) : Value()}});
+        pages.emplace_back(
+            Dictionary{{"page", Value(page.page)},
+                       {"picture", Value(static_cast<bool>(page.picture))},
+                       {"loading", Value(page.loading)},
+                       {"error", page.errorText ? Value(*page.errorText) : Value()}});
     }
     return CommandResult::done({{"page", Value(state.currentPage)},
                                 {"pages", Value(state.pageCount)},

@@ -134,11 +134,11 @@ void PhotoSlideshowViewController::viewDidLoad() {
     setPageRightButtonEnabled(false);
     auto& center = platform::current().notifications();
     databaseObserver_ = platform::ObserverRegistration(
-        center, center.addObserver(kDatabaseUpdatedNotif, nullptr,
-                                   [weak](const platform::Notification&) {
-                                       if (auto self = weak.lock())
-                                           self->databaseUpdated();
-                                   }));
+        center,
+        center.addObserver(kDatabaseUpdatedNotif, nullptr, [weak](const platform::Notification&) {
+            if (auto self = weak.lock())
+                self->databaseUpdated();
+        }));
 }
 
 void PhotoSlideshowViewController::viewWillAppear(bool /*animated*/) {

@@ -35,7 +35,8 @@ class PhotoSlideshowViewController;
 class PhotoSlideshowDelegate {
   public:
     virtual ~PhotoSlideshowDelegate() = default;
-    virtual void photoSlideshowDidScrollToPage(PhotoSlideshowViewController& slideshow, int page) = 0;
+    virtual void photoSlideshowDidScrollToPage(PhotoSlideshowViewController& slideshow,
+                                               int page) = 0;
 };
 
 // What a slideshow layout provides.

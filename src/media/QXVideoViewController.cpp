@@ -27,10 +27,9 @@ QXVideoViewController::QXVideoViewController(const std::string& contentURL)
         center.addObserver(platform::kMoviePlayerPlaybackDidFinishNotification, player,
                            [this](const platform::Notification& n) { videoPlaybackFinished(n); }));
     stateChanged_ = platform::ObserverRegistration(
-        center, center.addObserver(platform::kMoviePlayerPlaybackStateDidChangeNotification,
-                                   player, [this](const platform::Notification&) {
-                                       videoPlaybackStateChanged();
-                                   }));
+        center,
+        center.addObserver(platform::kMoviePlayerPlaybackStateDidChangeNotification, player,
+                           [this](const platform::Notification&) { videoPlaybackStateChanged(); }));
     suspendPushes(true);
 }
 

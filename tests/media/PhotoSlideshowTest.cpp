@@ -35,20 +35,20 @@ class PhotoSlideshowTest : public HeadlessTest {
     void SetUp() override {
         HeadlessTest::SetUp();
         server = std::make_unique<LocalServer>([this](httplib::Server& s) {
-            s.Get(R"(/photos/(.*))", [this](const httplib::Request& request,
-                                             httplib::Response& response) {
-                std::string name = request.matches[1];
-                {
-                    std::lock_guard guard(mutex);
-                    ++requests[name];
-                }
-                if (name.starts_with("missing")) {
-                    response.status = 404;
-                    response.set_content("Not Found", "text/plain");
-                    return;
-                }
-                response.set_content(slideshowPng(), "image/png");
-            });
+            s.Get(R"(/photos/(.*))",
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                      std::string name = request.matches[1];
+                      {
+                          std::lock_guard guard(mutex);
+                          ++requests[name];
+                      }
+                      if (name.starts_with("missing")) {
+                          response.status = 404;
+                          response.set_content("Not Found", "text/plain");
+                          return;
+                      }
+                      response.set_content(slideshowPng(), "image/png");
+                  });
         });
     }
     void TearDown() override {
@@ -61,7 +61,8 @@ class PhotoSlideshowTest : public HeadlessTest {
     std::shared_ptr<ContentItem> photo(const std::string& full, const std::string& thumb = "") {
         auto item = std::make_shared<ContentItem>();
         auto detail = std::make_shared<ContentItemDetail>();
-        detail->setImageUrl(full.empty() ? std::optional<std::string>() : server->url("/photos/" + full));
+        detail->setImageUrl(full.empty() ? std::optional<std::string>()
+                                         : server->url("/photos/" + full));
         detail->setImageCaption(std::string("Caption of ") + full);
         item->setDetail(detail);
         if (!thumb.empty())
@@ -129,10 +130,10 @@ TEST_F(PhotoSlideshowTest, OnePhotoIsOnePageWideWithBothDirectionsOff) {
 }
 
 TEST_F(PhotoSlideshowTest, APictureThatIsNotThereShowsTheFailureTextUnlessAThumbnailIsUp) {
-    auto slideshow = open({photo("missing-a.png"), photo("missing-b.png", "thumb-b.png"),
-                           photo("")});
-    ASSERT_TRUE(runUntil([&] { return pageSettled(*slideshow, 0) && pageSettled(*slideshow, 1); },
-                         20));
+    auto slideshow =
+        open({photo("missing-a.png"), photo("missing-b.png", "thumb-b.png"), photo("")});
+    ASSERT_TRUE(
+        runUntil([&] { return pageSettled(*slideshow, 0) && pageSettled(*slideshow, 1); }, 20));
     auto state = slideshow->slideshowState();
     ASSERT_EQ(state.pages.size(), 3u);
     EXPECT_FALSE(state.pages[0].picture);
@@ -163,8 +164,8 @@ TEST_F(PhotoSlideshowTest, TheWindowFollowsTheSwipesAndRecyclesTheViewThatLeft) 
         bool moved;  // the views turned round by one
     };
     const Step steps[] = {
-        {+1, 1, 0, 1, false}, {+1, 2, 1, 1, true},  {+1, 3, 2, 1, true},  {+1, 4, 2, 2, false},
-        {+1, 4, 2, 2, false}, {-1, 3, 2, 1, false}, {-1, 2, 1, 1, true},  {-1, 1, 0, 1, true},
+        {+1, 1, 0, 1, false}, {+1, 2, 1, 1, true},  {+1, 3, 2, 1, true}, {+1, 4, 2, 2, false},
+        {+1, 4, 2, 2, false}, {-1, 3, 2, 1, false}, {-1, 2, 1, 1, true}, {-1, 1, 0, 1, true},
         {-1, 0, 0, 0, false}, {-1, 0, 0, 0, false},
     };
     for (const auto& step : steps) {

@@ -177,9 +177,10 @@ TEST_F(VideoPlaybackTest, TheAudioSessionPlaysBackWhilePlayingAndGoesBackToAmbie
     runUntilIdle();
     ASSERT_TRUE(player());
     EXPECT_EQ(player()->moviePlayer().playbackState(), MoviePlaybackState::Playing);
-    EXPECT_TRUE(log.contains("QXVideoViewController::videoPlaybackStateChanged: Failed setting "
-                             "AVAudioSession's category to AVAudioSessionCategoryPlayback. "
-                             "Error: busy"));
+    EXPECT_TRUE(
+        log.contains("QXVideoViewController::videoPlaybackStateChanged: Failed setting "
+                     "AVAudioSession's category to AVAudioSessionCategoryPlayback. "
+                     "Error: busy"));
     EXPECT_EQ(session.category(), platform::AudioSessionCategory::Ambient);
 }
 

@@ -19,8 +19,9 @@ void notFound(httplib::Response& response, const std::string& why) {
 std::string MediaService::summary() const {
     return "pictures for the content: GET /media/icons/<feed>.png, "
            "/media/images/<feed>/<slug>(-thumb).jpg, /media/avatars/<account>.png (a PNG drawn "
-           "from the path), " + std::string(kSampleVideoPath) + " (a short video) and " +
-           kBrokenVideoPath + " (no video)";
+           "from the path), " +
+           std::string(kSampleVideoPath) + " (a short video) and " + kBrokenVideoPath +
+           " (no video)";
 }
 
 void MediaService::mount(httplib::Server& server) {

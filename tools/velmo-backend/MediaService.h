@@ -5,10 +5,9 @@
 // answer a PNG drawn from a hash of the path (see MediaPicture.h), whatever
 // the extension says. /media/video/sample.avi is a short video made in code
 // (SampleVideo.h), /media/video/broken.mp4 a "video" no player can play;
-// other videos and every other path under /media/ answer 404. The encoded pictures are kept per path, the most
-// recently asked kMaxCached. Switches: the shared fault switches (status,
-// stall, truncate, garbage, times); garbage answers bytes that are no
-// picture, still as image/png.
+// other videos and every other path under /media/ answer 404. The encoded pictures are kept per
+// path, the most recently asked kMaxCached. Switches: the shared fault switches (status, stall,
+// truncate, garbage, times); garbage answers bytes that are no picture, still as image/png.
 
 #include <list>
 #include <mutex>

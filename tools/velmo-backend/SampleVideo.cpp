@@ -61,8 +61,8 @@ std::string sampleVideo() {
     std::string avih;
     videoPut32(avih, microsPerFrame);
     videoPut32(avih, frameBytes * kSampleVideoFramesPerSecond);  // max bytes per second
-    videoPut32(avih, 0);                                          // padding granularity
-    videoPut32(avih, 0x10);                                       // has an index
+    videoPut32(avih, 0);                                         // padding granularity
+    videoPut32(avih, 0x10);                                      // has an index
     videoPut32(avih, kSampleVideoFrames);
     videoPut32(avih, 0);  // initial frames
     videoPut32(avih, 1);  // streams
@@ -73,11 +73,11 @@ std::string sampleVideo() {
         videoPut32(avih, 0);
 
     std::string strh("vidsDIB ", 8);
-    videoPut32(strh, 0);  // flags
-    videoPut16(strh, 0);  // priority
-    videoPut16(strh, 0);  // language
-    videoPut32(strh, 0);  // initial frames
-    videoPut32(strh, 1);  // scale
+    videoPut32(strh, 0);                            // flags
+    videoPut16(strh, 0);                            // priority
+    videoPut16(strh, 0);                            // language
+    videoPut32(strh, 0);                            // initial frames
+    videoPut32(strh, 1);                            // scale
     videoPut32(strh, kSampleVideoFramesPerSecond);  // rate
     videoPut32(strh, 0);                            // start
     videoPut32(strh, kSampleVideoFrames);           // length
@@ -122,9 +122,10 @@ std::string sampleVideo() {
 
 std::string brokenVideo() {
     // An MP4 that ends inside its first box.
-    return std::string("\0\0\0\x18"
-                       "ftypmp42",
-                       12);
+    return std::string(
+        "\0\0\0\x18"
+        "ftypmp42",
+        12);
 }
 
 }  // namespace velmo::backend

@@ -8,8 +8,8 @@ GtkMoviePlayer::GtkMoviePlayer(const std::string& url) : MoviePlayer(url) {
     GFile* file = g_file_new_for_uri(url.c_str());
     stream_ = gtk_media_file_new_for_file(file);
     g_object_unref(file);
-    for (const char* signal : {"notify::prepared", "notify::playing", "notify::ended",
-                               "notify::error"})
+    for (const char* signal :
+         {"notify::prepared", "notify::playing", "notify::ended", "notify::error"})
         g_signal_connect(stream_, signal, G_CALLBACK(streamChanged), this);
 }
 
@@ -67,8 +67,8 @@ void GtkMoviePlayer::followStream() {
     if (!isPrepared() || hasFinished())
         return;
     if (const GError* error = gtk_media_stream_get_error(stream_)) {
-        log(LogLevel::Warning, "video", std::string("Cannot play ") + contentURL() + ": " +
-                                            error->message);
+        log(LogLevel::Warning, "video",
+            std::string("Cannot play ") + contentURL() + ": " + error->message);
         reportPlaybackState(MoviePlaybackState::Stopped);
         reportFinished(MovieFinishReason::PlaybackError);
         return;

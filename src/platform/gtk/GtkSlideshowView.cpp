@@ -45,8 +45,8 @@ SlideshowView::~SlideshowView() {
     g_object_unref(root_);
 }
 
-void SlideshowView::pressed(GtkGestureClick* /*gesture*/, int presses, double /*x*/,
-                            double /*y*/, gpointer self) {
+void SlideshowView::pressed(GtkGestureClick* /*gesture*/, int presses, double /*x*/, double /*y*/,
+                            gpointer self) {
     auto* view = static_cast<SlideshowView*>(self);
     auto screen = view->screen_.lock();
     auto* pictures = dynamic_cast<ui::SlideshowContent*>(screen.get());

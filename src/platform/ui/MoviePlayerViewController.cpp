@@ -16,9 +16,9 @@ MoviePlayerViewController::MoviePlayerViewController(const std::string& contentU
                                            dismissViewController(true);
                                    }));
     stateChanged_ = platform::ObserverRegistration(
-        center, center.addObserver(platform::kMoviePlayerPlaybackStateDidChangeNotification,
-                                   player_.get(),
-                                   [this](const platform::Notification&) { setNeedsDisplay(); }));
+        center,
+        center.addObserver(platform::kMoviePlayerPlaybackStateDidChangeNotification, player_.get(),
+                           [this](const platform::Notification&) { setNeedsDisplay(); }));
 }
 
 MoviePlayerViewController::~MoviePlayerViewController() = default;

@@ -2,10 +2,10 @@
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDetail.h"
-#include "media/PhotoSlideshowViewController.h"
 #include "lists/DataSource.h"
-#include "qxkernel/Metrics/QXMetrics.h"
+#include "media/PhotoSlideshowViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "qxkernel/Metrics/QXMetrics.h"
 #include "viewer/MWViewController.h"
 
 namespace velmo {
