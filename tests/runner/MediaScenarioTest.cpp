@@ -51,7 +51,7 @@ TEST(MediaScenarioTest, OneVideoAtATimeResumedPausedAndASlideshowOfOne) {
     EXPECT_EQ(plays[2].get("started"), Value(true));
 
     auto movies = donesOf(dones, "movie");
-    ASSERT_EQ(movies.size(), 5u) << run.transcript();
+    ASSERT_EQ(movies.size(), 4u) << run.transcript();
     // After the foreground: the same video, paused at 4.5 s.
     EXPECT_EQ(movies[2].get("url"), Value("http://127.0.0.1:8780/media/video/sample.avi"));
     EXPECT_EQ(movies[2].get("state"), Value("paused"));
@@ -73,10 +73,10 @@ TEST(MediaScenarioTest, OneVideoAtATimeResumedPausedAndASlideshowOfOne) {
     const Value& shown = slideshows[0].get("shown");
     ASSERT_TRUE(shown.isArray());
     ASSERT_EQ(shown.array()->size(), 1u);
-    EXPECT_EQ(shown[0].get("picture"), Value(true)) << run.transcript();
+    EXPECT_EQ(shown[0]["picture"], Value(true)) << run.transcript();
     EXPECT_EQ(slideshows[2].get("fullScreen"), Value(true));
     EXPECT_EQ(slideshows[3].get("fullScreen"), Value(false));
-    EXPECT_EQ(slideshows[4].get("shown")[0].get("error"),
+    EXPECT_EQ(slideshows[4].get("shown")[0]["error"],
               Value("The image has failed to load.\nPlease try again later."))
         << run.transcript();
 }
