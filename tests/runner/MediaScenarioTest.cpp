@@ -8,20 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "RunnerHarness.h"
 
 namespace velmo::testing {
 namespace {
-
-std::vector<std::string> mediaScriptLines() {
-    std::ifstream in(VELMO_SOURCE_DIR "/docs/scripts/video-and-slideshow.jsonl");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::vector<Dictionary> donesOf(const std::vector<Dictionary>& dones, const std::string& name) {
     std::vector<Dictionary> found;
@@ -34,7 +25,7 @@ TEST(MediaScenarioTest, OneVideoAtATimeResumedPausedAndASlideshowOfOne) {
     SampleBackend backend;
     ASSERT_TRUE(backend.running()) << "velmo-backend did not start";
     TempDir data;
-    auto lines = mediaScriptLines();
+    auto lines = docsScriptLines("video-and-slideshow.jsonl");
     ASSERT_FALSE(lines.empty()) << "the script is missing";
     auto run = runRunner(
         {"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend", backend.url()},
