@@ -22,17 +22,8 @@ std::vector<Dictionary> donesOf(const std::vector<Dictionary>& dones, const std:
 }
 
 TEST(MediaScenarioTest, OneVideoAtATimeResumedPausedAndASlideshowOfOne) {
-    SampleBackend backend;
-    ASSERT_TRUE(backend.running()) << "velmo-backend did not start";
-    TempDir data;
-    auto lines = docsScriptLines("video-and-slideshow.jsonl");
-    ASSERT_FALSE(lines.empty()) << "the script is missing";
-    auto run = runRunner(
-        {"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend", backend.url()},
-        lines);
-    ASSERT_TRUE(run.finished) << run.transcript();
-    ASSERT_EQ(run.exitStatus, 0) << run.transcript();
-    EXPECT_TRUE(run.named("error").empty()) << run.transcript();
+    RunnerRun run;
+    ASSERT_TRUE(runDocsScript("video-and-slideshow.jsonl", run));
     auto dones = run.named("done");
 
     auto plays = donesOf(dones, "play-video");

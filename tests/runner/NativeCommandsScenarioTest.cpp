@@ -13,17 +13,8 @@ namespace velmo::testing {
 namespace {
 
 TEST(NativeCommandsScenarioTest, EveryRequestIsAnsweredAfterTheReadersChoice) {
-    SampleBackend backend;
-    ASSERT_TRUE(backend.running()) << "velmo-backend did not start";
-    TempDir data;
-    auto lines = docsScriptLines("page-native-commands.jsonl");
-    ASSERT_FALSE(lines.empty()) << "the script is missing";
-    auto run = runRunner(
-        {"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend", backend.url()},
-        lines);
-    ASSERT_TRUE(run.finished) << run.transcript();
-    ASSERT_EQ(run.exitStatus, 0) << run.transcript();
-    EXPECT_TRUE(run.named("error").empty()) << run.transcript();
+    RunnerRun run;
+    ASSERT_TRUE(runDocsScript("page-native-commands.jsonl", run));
 
     std::vector<std::string> answers;
     for (const auto& event : run.named("script")) {

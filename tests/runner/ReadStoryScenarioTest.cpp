@@ -33,17 +33,8 @@ bool has(const std::vector<std::string>& scripts, const std::string& script) {
 }
 
 TEST(ReadStoryScenarioTest, FirstStoryOfTheMainListOpensAnswersMovesOnAndGoesBack) {
-    SampleBackend backend;
-    ASSERT_TRUE(backend.running()) << "velmo-backend did not start";
-    TempDir data;
-    auto lines = docsScriptLines("read-a-story.jsonl");
-    ASSERT_FALSE(lines.empty()) << "the script is missing";
-    auto run = runRunner(
-        {"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend", backend.url()},
-        lines);
-    ASSERT_TRUE(run.finished) << run.transcript();
-    ASSERT_EQ(run.exitStatus, 0) << run.transcript();
-    EXPECT_TRUE(run.named("error").empty()) << run.transcript();
+    RunnerRun run;
+    ASSERT_TRUE(runDocsScript("read-a-story.jsonl", run));
 
     // The story screen was pushed and loaded the start page for the story.
     ASSERT_GE(run.indexOf("pushed",

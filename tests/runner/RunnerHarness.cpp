@@ -82,6 +82,31 @@ std::vector<std::string> docsScriptLines(const std::string& name) {
     return lines;
 }
 
+bool runDocsScript(const std::string& name, RunnerRun& run,
+                   const std::vector<std::string>& extraArguments) {
+    SampleBackend backend;
+    if (!backend.running()) {
+        ADD_FAILURE() << "velmo-backend did not start";
+        return false;
+    }
+    auto lines = docsScriptLines(name);
+    if (lines.empty()) {
+        ADD_FAILURE() << "the script " << name << " is missing";
+        return false;
+    }
+    TempDir data;
+    std::vector<std::string> arguments{"--data-dir",     data.path(), "--bundle",
+                                       VELMO_BUNDLE_DIR, "--backend", backend.url()};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    run = runRunner(arguments, lines);
+    if (!run.finished || run.exitStatus != 0 || !run.named("error").empty()) {
+        ADD_FAILURE() << "the runner did not end cleanly (exit status " << run.exitStatus << ")\n"
+                      << run.transcript();
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> stringsOf(const Value& array) {
     std::vector<std::string> out;
     if (const auto* items = array.array())

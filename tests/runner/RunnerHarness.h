@@ -49,6 +49,13 @@ RunnerRun runRunner(const std::vector<std::string>& arguments,
 // The lines of a runner script a person runs, docs/scripts/<name>.
 std::vector<std::string> docsScriptLines(const std::string& name);
 
+// Runs that script against a sample backend of its own, with a fresh data
+// directory, the shipped bundle and the extra arguments. False, with the
+// test failure reported, when the backend did not start, the script is
+// missing, or the runner did not end cleanly (exit status 0, no error event).
+bool runDocsScript(const std::string& name, RunnerRun& run,
+                   const std::vector<std::string>& extraArguments = {});
+
 // Class names of an array value.
 std::vector<std::string> stringsOf(const Value& array);
 

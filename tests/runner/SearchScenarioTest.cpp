@@ -11,17 +11,8 @@ namespace velmo::testing {
 namespace {
 
 TEST(SearchScenarioTest, SearchesShowResultsAreCachedAndOpenInTheSearchViewer) {
-    SampleBackend backend;
-    ASSERT_TRUE(backend.running()) << "velmo-backend did not start";
-    TempDir data;
-    auto lines = docsScriptLines("search.jsonl");
-    ASSERT_FALSE(lines.empty()) << "the script is missing";
-    auto run = runRunner(
-        {"--data-dir", data.path(), "--bundle", VELMO_BUNDLE_DIR, "--backend", backend.url()},
-        lines);
-    ASSERT_TRUE(run.finished) << run.transcript();
-    ASSERT_EQ(run.exitStatus, 0) << run.transcript();
-    EXPECT_TRUE(run.named("error").empty()) << run.transcript();
+    RunnerRun run;
+    ASSERT_TRUE(runDocsScript("search.jsonl", run));
     auto withId = [&](const char* event, const char* id) {
         for (const auto& each : run.named(event)) {
             if (each.get("id").stringOr("") == id)
