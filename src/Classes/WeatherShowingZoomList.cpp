@@ -13,12 +13,13 @@ namespace velmo {
 
 namespace {
 
-constexpr const char* kWeatherListUpdatingText = "Updating...";
-constexpr const char* kWeatherListUnableText = "Unable to update";
-constexpr const char* kWeatherListUnavailableText = "Weather Unavailable - Try again later";
-// The message's fade, and how long a failure stays up after it.
-constexpr double kWeatherListFadeSeconds = 0.2;
-constexpr double kWeatherListHoldSeconds = 2;
+// The summary row says what the forecast panel says, with its timing.
+using WeatherPanel = WeatherForecastCellViewController;
+constexpr const char* kWeatherListUpdatingText = WeatherPanel::kUpdatingText;
+constexpr const char* kWeatherListUnableText = WeatherPanel::kUnableToUpdateText;
+constexpr const char* kWeatherListUnavailableText = WeatherPanel::kUnavailableText;
+constexpr double kWeatherListFadeSeconds = WeatherPanel::kWeatherFadeSeconds;
+constexpr double kWeatherListHoldSeconds = WeatherPanel::kWeatherFailureHoldSeconds;
 
 std::string joinedForecastDays(const WeatherForecastCellViewController& panel) {
     std::string text;

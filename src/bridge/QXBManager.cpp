@@ -36,25 +36,25 @@ std::vector<OriginEntry>& origins() {
     return platform::AppContext::current().get<Origins>().entries;
 }
 
-// Whether the page the web view shows may run the command; checked in place,
-// without copying the origin.
-bool pageMayRun(const platform::WebView& webView, std::string_view commandName) {
-    std::string pageURL = webView.currentURL();
+// The origin set for the web view, read in place; none when nobody set one.
+const QXBOrigin* originFor(const platform::WebView& webView) {
     for (const OriginEntry& entry : origins()) {
         if (entry.view == &webView && !entry.alive.expired())
-            return entry.origin.allows(pageURL, commandName);
+            return &entry.origin;
     }
-    return false;
+    return nullptr;
+}
+
+// Whether the page the web view shows may run the command.
+bool pageMayRun(const platform::WebView& webView, std::string_view commandName) {
+    const QXBOrigin* origin = originFor(webView);
+    return origin && origin->allows(webView.currentURL(), commandName);
 }
 
 // Whether the page may run the command only after the reader confirms.
 bool pageNeedsConfirmation(const platform::WebView& webView, std::string_view commandName) {
-    std::string pageURL = webView.currentURL();
-    for (const OriginEntry& entry : origins()) {
-        if (entry.view == &webView && !entry.alive.expired())
-            return entry.origin.needsConfirmation(pageURL, commandName);
-    }
-    return false;
+    const QXBOrigin* origin = originFor(webView);
+    return origin && origin->needsConfirmation(webView.currentURL(), commandName);
 }
 
 // Asks the reader before an ad's page acts in their name; a refusal answers
@@ -136,11 +136,8 @@ void QXBManager::setOrigin(const platform::WebView& webView, QXBOrigin origin) {
 
 QXBOrigin QXBManager::originOf(const platform::WebView& webView) {
     VELMO_ASSERT_MAIN_THREAD();
-    for (const OriginEntry& entry : origins()) {
-        if (entry.view == &webView && !entry.alive.expired())
-            return entry.origin;
-    }
-    return QXBOrigin::none();
+    const QXBOrigin* origin = originFor(webView);
+    return origin ? *origin : QXBOrigin::none();
 }
 
 Dictionary QXBManager::qxbOptions() {

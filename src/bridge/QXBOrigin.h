@@ -13,9 +13,9 @@
 // whose pages may run only the commands an ad needs (adCommands()), and no
 // other, and the one-touch social commands: those that post, follow or like
 // in the reader's name run there only once the reader confirms
-// (needsConfirmation). A web view nobody described runs none. Refusals are logged as
-// "Command Not Allowed: <name>". The check reads the address of the page
-// shown when the bridge URL arrives.
+// (needsConfirmation). A web view nobody described runs none. Refusals are
+// logged as "Command Not Allowed: <name>". The check reads the address of
+// the page shown when the bridge URL arrives.
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "weather/WeatherChannelManager.h"
 
 #include <charconv>
-#include <mutex>
 
 #include "platform/AppContext.h"
+#include "platform/AsciiText.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
@@ -14,19 +14,11 @@ namespace velmo {
 
 namespace {
 
-// The process-wide station identifier, kept in the application context.
+// The process-wide station identifier, kept in the application context
+// (main loop only, like the manager).
 struct WeatherStationSlot {
-    std::mutex mutex;
     std::string identifier;
 };
-
-void replaceWeatherPlaceholder(std::string& text, std::string_view placeholder,
-                               const std::string& value) {
-    for (auto at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-    }
-}
 
 }  // namespace
 
@@ -42,15 +34,13 @@ bool WeatherChannelManager::locationAllowed() {
 }
 
 std::string WeatherChannelManager::wcStationIdentifier() {
-    auto& slot = platform::AppContext::current().get<WeatherStationSlot>();
-    std::lock_guard lock(slot.mutex);
-    return slot.identifier;
+    VELMO_ASSERT_MAIN_THREAD();
+    return platform::AppContext::current().get<WeatherStationSlot>().identifier;
 }
 
 void WeatherChannelManager::setWcStationIdentifier(std::string identifier) {
-    auto& slot = platform::AppContext::current().get<WeatherStationSlot>();
-    std::lock_guard lock(slot.mutex);
-    slot.identifier = std::move(identifier);
+    VELMO_ASSERT_MAIN_THREAD();
+    platform::AppContext::current().get<WeatherStationSlot>().identifier = std::move(identifier);
 }
 
 std::string WeatherChannelManager::coordinateText(double degrees) {
@@ -65,10 +55,8 @@ std::optional<std::string> WeatherChannelManager::requestURL(
         QXConfigManager::configForKey(kWeatherApiSection)[lookupKey].string();
     if (!pattern || pattern->empty())
         return std::nullopt;
-    std::string url = *pattern;
-    replaceWeatherPlaceholder(url, "%%LAT%%", coordinateText(coordinate.latitude));
-    replaceWeatherPlaceholder(url, "%%LONG%%", coordinateText(coordinate.longitude));
-    return url;
+    return replaceAll(replaceAll(*pattern, "%%LAT%%", coordinateText(coordinate.latitude)),
+                      "%%LONG%%", coordinateText(coordinate.longitude));
 }
 
 void WeatherChannelManager::getLocationInfoFor(const platform::LocationCoordinate& coordinate) {
