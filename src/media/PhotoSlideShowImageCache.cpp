@@ -16,7 +16,6 @@ namespace {
 // What a queued download carries back: the page it is for.
 struct SlideshowDownload {
     int page = 0;
-    std::string url;
 };
 
 }  // namespace
@@ -67,7 +66,7 @@ void PhotoSlideShowImageCache::queue(const std::string& url, int page, bool thum
     };
     auto target = shared_from_this();
     mediaCache_->asyncImageForURL(url, target, mediaCache_->deliverOnMainLoop(target, deliver),
-                                  SlideshowDownload{page, url});
+                                  SlideshowDownload{page});
 }
 
 void PhotoSlideShowImageCache::getThumbnailAtIndex(int index, int /*urlType*/) {

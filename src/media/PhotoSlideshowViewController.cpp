@@ -1,7 +1,7 @@
 #include "media/PhotoSlideshowViewController.h"
 
 #include <algorithm>
-#include <mutex>
+#include <map>
 
 #include "Classes/Database/ApplicationServices.h"
 #include "Classes/Database/ContentItem.h"
@@ -16,16 +16,17 @@ namespace velmo {
 namespace {
 
 // The slideshow classes and layouts by name, and the class the opener makes.
+// Main loop only, like the screens they make.
 struct SlideshowClasses {
-    std::mutex lock;
     std::string className = PhotoSlideshowViewController::kDefaultClassName;
     std::map<std::string, PhotoSlideshowViewController::Factory> classes;
     std::map<std::string, PhotoSlideshowLayout> layouts{
         {PhotoSlideshowViewController::kDefaultClassName, PhotoSlideshowLayout{}}};
 };
 
-std::shared_ptr<SlideshowClasses> slideshowClasses() {
-    return platform::AppContext::current().shared<SlideshowClasses>();
+SlideshowClasses& slideshowClasses() {
+    VELMO_ASSERT_MAIN_THREAD();
+    return platform::AppContext::current().get<SlideshowClasses>();
 }
 
 }  // namespace
@@ -33,46 +34,32 @@ std::shared_ptr<SlideshowClasses> slideshowClasses() {
 // ---- Classes and layouts ----
 
 std::string PhotoSlideshowViewController::slideshowClassName() {
-    auto classes = slideshowClasses();
-    std::lock_guard guard(classes->lock);
-    return classes->className;
+    return slideshowClasses().className;
 }
 
 void PhotoSlideshowViewController::setSlideshowClassName(const std::string& name) {
-    auto classes = slideshowClasses();
-    std::lock_guard guard(classes->lock);
-    classes->className = name.empty() ? kDefaultClassName : name;
+    slideshowClasses().className = name.empty() ? kDefaultClassName : name;
 }
 
 void PhotoSlideshowViewController::registerClass(const std::string& name, Factory factory) {
-    auto classes = slideshowClasses();
-    std::lock_guard guard(classes->lock);
-    classes->classes[name] = std::move(factory);
+    slideshowClasses().classes[name] = std::move(factory);
 }
 
 void PhotoSlideshowViewController::registerLayout(const std::string& name,
                                                   PhotoSlideshowLayout layout) {
-    auto classes = slideshowClasses();
-    std::lock_guard guard(classes->lock);
-    classes->layouts[name] = layout;
+    slideshowClasses().layouts[name] = layout;
 }
 
 std::shared_ptr<PhotoSlideshowViewController> PhotoSlideshowViewController::makeSlideshow() {
-    Factory factory;
+    auto& classes = slideshowClasses();
     PhotoSlideshowLayout layout;
-    {
-        auto classes = slideshowClasses();
-        std::lock_guard guard(classes->lock);
-        auto found = classes->layouts.find(classes->className);
-        if (found == classes->layouts.end())
-            found = classes->layouts.find(kDefaultClassName);
-        if (found != classes->layouts.end())
-            layout = found->second;
-        if (auto made = classes->classes.find(classes->className); made != classes->classes.end())
-            factory = made->second;
-    }
-    if (factory) {
-        if (auto slideshow = factory(layout))
+    auto found = classes.layouts.find(classes.className);
+    if (found == classes.layouts.end())
+        found = classes.layouts.find(kDefaultClassName);
+    if (found != classes.layouts.end())
+        layout = found->second;
+    if (auto made = classes.classes.find(classes.className); made != classes.classes.end()) {
+        if (auto slideshow = made->second(layout))
             return slideshow;
     }
     return std::make_shared<PhotoSlideshowViewController>(layout);
