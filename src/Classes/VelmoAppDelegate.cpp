@@ -9,17 +9,17 @@
 #include "Classes/QXAppAlerts.h"
 #include "Classes/QXNavigationController.h"
 #include "Classes/ReadLaterSaveMenu.h"
-#include "Classes/ShareMenu.h"
 #include "Classes/Settings/ColorThemeSelectionViewController.h"
 #include "Classes/Settings/HelpOverlayViewController.h"
 #include "Classes/Settings/VelmoInstapaperSettingsViewController.h"
+#include "Classes/ShareMenu.h"
 #include "Classes/TopHorizontalNavZoomList.h"
-#include "Classes/WeatherShowingZoomList.h"
 #include "Classes/VelmoAboutPartnerView.h"
 #include "Classes/VelmoLoadingViewController.h"
 #include "Classes/VelmoViewController.h"
 #include "Classes/VelmoWebViewController.h"
 #include "Classes/VelmoZoomList.h"
+#include "Classes/WeatherShowingZoomList.h"
 #include "lists/SavedArticlesViewController.h"
 #include "notifications/PushNotificationsHelper.h"
 #include "platform/Log.h"
@@ -30,6 +30,7 @@
 #include "qxkernel/Utility/UserDefaults.h"
 #include "sharing/InstapaperUserDefaults.h"
 #include "viewer/ArticleViewerFactory.h"
+#include "viewer/commands/NativeUICommands.h"
 #include "weather/WeatherChannelManager.h"
 #include "weather/WeatherForegroundRefresh.h"
 
@@ -109,6 +110,8 @@ void VelmoAppDelegate::registerScreenClasses() {
                            [] { return std::make_shared<OrvaneNewsSearchViewController>(); });
     registry.registerClass(VelmoWebViewController::kClassName,
                            [] { return std::make_shared<VelmoWebViewController>(); });
+    // Pages open the gallery in the application's web screen.
+    NativeUICommandOpenAppGallery::setViewControllerClassName(VelmoWebViewController::kClassName);
     registry.registerClass(VelmoAboutPartnerView::kClassName,
                            [] { return std::make_shared<VelmoAboutPartnerView>(); });
     ZoomList::registerScreenClasses();

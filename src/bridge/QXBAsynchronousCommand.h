@@ -37,7 +37,9 @@ class QXBAsynchronousCommand : public QXBCommand {
     // would keep both alive for ever.
     std::weak_ptr<QXBFactoryManagedLifetimeDelegate> lifecycleDelegate;
 
-  private:
+  protected:
+    // Lets the registry go without an answer: for a command whose work ended
+    // in a way the page is not told about.
     void complete();
 };
 

@@ -1,5 +1,6 @@
 #include "viewer/BaseCommandSet.h"
 
+#include "media/QXBNativeUICommandPlayVideo.h"
 #include "viewer/commands/BaseCommands.h"
 
 namespace velmo {
@@ -8,6 +9,7 @@ BaseCommandSet::BaseCommandSet() {
     add<NativeUICommandGetURL>();
     add<NativeUICommandOpenInternalLink>();
     add<NativeUICommandPlayAudio>();
+    add<QXBNativeUICommandPlayVideo>();
 }
 
 }  // namespace velmo

@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's general page commands, registered at start-up: its own
-// URL fetch (over the bridge's), internal links and audio.
+// URL fetch (over the bridge's), internal links, audio and video.
 
 #include "bridge/QXBCommandSet.h"
 

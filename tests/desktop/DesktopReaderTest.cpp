@@ -14,25 +14,6 @@
 namespace velmo::testing {
 namespace {
 
-bool isDone(const Dictionary& event) {
-    return event.get("event") == Value("done");
-}
-
-std::vector<std::string> names(const Value& list) {
-    std::vector<std::string> out;
-    if (const Array* array = list.array()) {
-        for (const auto& item : *array)
-            out.push_back(item.string() ? *item.string() : "");
-    }
-    return out;
-}
-
-bool mainScreenUp(const Dictionary& state) {
-    auto stack = names(state.get("stack"));
-    return !stack.empty() && stack.front() == "VelmoViewController" &&
-           names(state.get("presented")).empty();
-}
-
 // Where the first story (a row with a digest, not an ad) is in the list.
 std::optional<int> firstStoryRow(const Dictionary& state) {
     const Array* rows = state.get("rows").array();
@@ -185,7 +166,7 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
     auto up = reader.waitForState(mainScreenUp, 90);
     ASSERT_TRUE(up) << reader.transcript();
     // The first-use help may lie over the list: back to the main screen.
-    for (int i = 0; i < 3 && names(reader.state().get("stack")).size() > 1; ++i)
+    for (int i = 0; i < 3 && screenNames(reader.state().get("stack")).size() > 1; ++i)
         reader.command({{"do", "back"}});
     auto listed = reader.waitForState(
         [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
@@ -233,10 +214,7 @@ TEST(DesktopSearchTest, SearchesFromTheHeaderBarAndOpensAHit) {
         GTEST_SKIP() << *why;
     DesktopSession reader("phone");
     ASSERT_TRUE(reader.started()) << reader.failure();
-    ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
-    ASSERT_TRUE(reader.waitForState(mainScreenUp, 90)) << reader.transcript();
-    for (int i = 0; i < 3 && names(reader.state().get("stack")).size() > 1; ++i)
-        reader.command({{"do", "back"}});
+    ASSERT_TRUE(reader.launchToMainScreen()) << reader.transcript();
 
     ASSERT_TRUE(isDone(reader.command({{"do", "search-entry"}, {"text", "concert"}})))
         << reader.transcript();
@@ -274,10 +252,7 @@ TEST(DesktopSaveTest, LogsInToInstapaperAndSavesAStory) {
         GTEST_SKIP() << *why;
     DesktopSession reader("phone");
     ASSERT_TRUE(reader.started()) << reader.failure();
-    ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
-    ASSERT_TRUE(reader.waitForState(mainScreenUp, 90)) << reader.transcript();
-    for (int i = 0; i < 3 && names(reader.state().get("stack")).size() > 1; ++i)
-        reader.command({{"do", "back"}});
+    ASSERT_TRUE(reader.launchToMainScreen()) << reader.transcript();
     auto listed = reader.waitForState(
         [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
     ASSERT_TRUE(listed) << reader.transcript();

@@ -37,6 +37,25 @@ std::optional<std::string> findProgram(const std::string& name) {
 
 }  // namespace
 
+bool isDone(const Dictionary& event) {
+    return event.get("event") == Value("done");
+}
+
+std::vector<std::string> screenNames(const Value& list) {
+    std::vector<std::string> out;
+    if (const Array* array = list.array()) {
+        for (const auto& item : *array)
+            out.push_back(item.string() ? *item.string() : "");
+    }
+    return out;
+}
+
+bool mainScreenUp(const Dictionary& state) {
+    auto stack = screenNames(state.get("stack"));
+    return !stack.empty() && stack.front() == "VelmoViewController" &&
+           screenNames(state.get("presented")).empty();
+}
+
 std::optional<std::string> desktopUnavailable() {
     if (access(built("velmo").c_str(), X_OK) != 0)
         return "the desktop reader is not built (VELMO_DESKTOP is off or GTK/WebKit are missing)";
@@ -45,7 +64,8 @@ std::optional<std::string> desktopUnavailable() {
     return std::nullopt;
 }
 
-DesktopSession::DesktopSession(const std::string& device) {
+DesktopSession::DesktopSession(const std::string& device,
+                               const std::vector<std::string>& readerOptions) {
     if (!startDisplay() || !startBackend())
         return;
     // The sandbox of WebKit's web process cannot start as root in a
@@ -53,10 +73,10 @@ DesktopSession::DesktopSession(const std::string& device) {
     setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
     setenv("GTK_A11Y", "none", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
-    reader_ = std::make_unique<ChildProcess>(
-        built("velmo"),
-        std::vector<std::string>{"--automation", "--data-dir", dataDirectory(), "--device", device,
-                                 "--backend", "http://127.0.0.1:" + std::to_string(backendPort_)});
+    std::vector<std::string> arguments{"--automation", "--data-dir", dataDirectory(), "--device",
+                                       device,         "--backend",  backendAddress()};
+    arguments.insert(arguments.end(), readerOptions.begin(), readerOptions.end());
+    reader_ = std::make_unique<ChildProcess>(built("velmo"), arguments);
     if (!reader_->started()) {
         failure_ = "velmo did not start";
         return;
@@ -184,6 +204,15 @@ std::vector<Dictionary> DesktopSession::eventsNamed(const std::string& name) con
             out.push_back(event);
     }
     return out;
+}
+
+bool DesktopSession::launchToMainScreen() {
+    if (!isDone(command({{"do", "launch"}})) || !waitForState(mainScreenUp, 90))
+        return false;
+    // A first start lays the help and the menu over the list.
+    for (int i = 0; i < 3 && screenNames(state().get("stack")).size() > 1; ++i)
+        command({{"do", "back"}});
+    return true;
 }
 
 std::string DesktopSession::transcript(std::size_t count) const {

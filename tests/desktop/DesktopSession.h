@@ -18,6 +18,13 @@
 
 namespace velmo::testing {
 
+// Whether a command's event says it is done.
+bool isDone(const Dictionary& event);
+// The class names of a state's "stack" or "presented" list.
+std::vector<std::string> screenNames(const Value& list);
+// The main screen alone on the stack, nothing presented over it.
+bool mainScreenUp(const Dictionary& state);
+
 // Why the desktop reader cannot run here; none when it can.
 std::optional<std::string> desktopUnavailable();
 
@@ -34,8 +41,10 @@ class VirtualDisplay {
 
 class DesktopSession {
   public:
-    // device: "phone" or "tablet". Check started() before use.
-    explicit DesktopSession(const std::string& device);
+    // device: "phone" or "tablet"; more options for the reader may follow.
+    // Check started() before use.
+    explicit DesktopSession(const std::string& device,
+                            const std::vector<std::string>& readerOptions = {});
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
@@ -44,6 +53,10 @@ class DesktopSession {
     const std::string& failure() const { return failure_; }
     const TempDir& directory() const { return directory_; }
     std::string dataDirectory() const { return directory_.file("data"); }
+    // The sample backend's address, "http://127.0.0.1:<port>".
+    std::string backendAddress() const {
+        return "http://127.0.0.1:" + std::to_string(backendPort_);
+    }
 
     // Sends one command (an "id" is added) and reads events up to its
     // "done" or "error"; answers that event (empty on time-out).
@@ -56,6 +69,10 @@ class DesktopSession {
                                            double seconds);
     // A script's answer from the front page; none when it failed.
     std::optional<std::string> eval(const std::string& script);
+    // Launches the reader and waits for the main screen with the first-use
+    // screens over it taken away; false (with the transcript) when it did
+    // not come.
+    bool launchToMainScreen();
 
     // Every event read so far, in order.
     const std::vector<Dictionary>& events() const { return events_; }

@@ -8,7 +8,9 @@
 #include "ViewerFixture.h"
 #include "bridge/QXBCommandFactory.h"
 #include "bridge/QXBManager.h"
+#include "bridge/WebViewController.h"
 #include "platform/PercentEncoding.h"
+#include "qxkernel/Utility/QXConfigManager.h"
 #include "support/LocalServer.h"
 #include "viewer/BaseCommandSet.h"
 #include "viewer/NavigableWebViewController.h"
@@ -124,6 +126,37 @@ TEST_F(BaseCommandsTest, InternalLinksOpenOverThePageOnlyOnline) {
     auto alert = host().currentAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title, "Network Unavailable");
+}
+
+TEST_F(BaseCommandsTest, TheGalleryIsPushedAsAClosedWebScreenOnlyOnline) {
+    auto stack = navigation->viewControllers().size();
+    // No gallery address in the configuration: nothing opens.
+    send("zz://NativeUICommand.openAppGallery?requestId=1");
+    EXPECT_EQ(navigation->viewControllers().size(), stack);
+
+    QXConfigManager::configureWithDictionary(
+        Dictionary{
+            {"QXGallery", Value(Dictionary{{"GalleryURL", Value("https://example.com/gallery")}})}},
+        true);
+    EXPECT_EQ(send("zz://NativeUICommand.openAppGallery?requestId=2"), Answers{});
+    ASSERT_EQ(navigation->viewControllers().size(), stack + 1);
+    auto gallery = std::dynamic_pointer_cast<WebViewController>(navigation->topViewController());
+    ASSERT_TRUE(gallery);
+    EXPECT_EQ(gallery->className(), "WebViewController");
+    EXPECT_FALSE(gallery->allowBrowsing);
+    EXPECT_FALSE(gallery->showActivityIndicator);
+    ASSERT_TRUE(gallery->getEmbeddedWebView());
+    EXPECT_EQ(gallery->getEmbeddedWebView()->currentURL(), "https://example.com/gallery");
+    navigation->popViewController(false);
+    runUntilIdle();
+
+    platform().setOffline(true);
+    send("zz://NativeUICommand.openAppGallery?requestId=3");
+    EXPECT_EQ(navigation->viewControllers().size(), stack);
+    auto alert = host().currentAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Network Unavailable");
+    EXPECT_EQ(alert->message, "You are currently offline. We are unable to show you this content.");
 }
 
 TEST_F(BaseCommandsTest, WithoutAMailAccountTheReaderIsToldAndThePageGetsNoAnswer) {

@@ -25,6 +25,7 @@ MWCommandSet::MWCommandSet() {
     add<NativeUICommandBack>();
     add<NativeUICommandMetric>();
     add<NativeUICommandNavigateTo>();
+    add<NativeUICommandOpenAppGallery>();
     add<NativeUICommandSave>();
     add<NativeUICommandShare>();
     add<NativeUICommandShareWithDetails>();

@@ -2,13 +2,36 @@
 
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDetail.h"
+#include "bridge/WebViewController.h"
 #include "lists/DataSource.h"
 #include "media/PhotoSlideshowViewController.h"
+#include "platform/AppContext.h"
+#include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenClassRegistry.h"
 #include "qxkernel/Metrics/QXMetrics.h"
+#include "qxkernel/Utility/QXConfigManager.h"
+#include "qxkernel/Utility/QXConfigSections.h"
 #include "viewer/MWViewController.h"
+#include "viewer/commands/BaseCommands.h"
 
 namespace velmo {
+
+namespace {
+
+// The navigation a story's command pushes onto: the one the story was
+// given, else its own.
+std::shared_ptr<ui::NavigationController> storyNavigation(MWViewController& story) {
+    auto navigation = story.navigationControllerToUse.lock();
+    return navigation ? navigation : story.navigationController();
+}
+
+struct GalleryScreenClass {
+    std::string name = "WebViewController";
+};
+
+}  // namespace
 
 void NativeUICommandNavigateTo::internalExecute(const Dictionary& arguments) {
     auto screen = viewer();
@@ -48,9 +71,7 @@ void NativeUICommandShowPhoto::internalExecute(const Dictionary& arguments) {
         auto target = weak.lock();
         if (!target)
             return;
-        auto navigation = target->navigationControllerToUse.lock();
-        if (!navigation)
-            navigation = target->navigationController();
+        auto navigation = storyNavigation(*target);
         if (!navigation)
             return;
         navigation->setNavigationBarHidden(false, false);
@@ -59,6 +80,54 @@ void NativeUICommandShowPhoto::internalExecute(const Dictionary& arguments) {
         slideshow->setPage(0);
         slideshow->setPhotoInfoViewEnabled(false);
         navigation->pushViewController(slideshow, true);
+    });
+}
+
+void NativeUICommandOpenAppGallery::setViewControllerClassName(const std::string& name) {
+    VELMO_ASSERT_MAIN_THREAD();
+    platform::AppContext::current().shared<GalleryScreenClass>()->name =
+        name.empty() ? "WebViewController" : name;
+}
+
+std::string NativeUICommandOpenAppGallery::viewControllerClassName() {
+    VELMO_ASSERT_MAIN_THREAD();
+    return platform::AppContext::current().shared<GalleryScreenClass>()->name;
+}
+
+void NativeUICommandOpenAppGallery::internalExecute(const Dictionary& /*arguments*/) {
+    if (!applicationIsOnline()) {
+        showNetworkUnavailableAlert();
+        return;
+    }
+    auto screen = viewer();
+    if (!screen)
+        return;
+    std::string address;
+    if (auto section = QXConfigManager::dictionaryForKey(config::kQXGallery))
+        address = section->get("GalleryURL").stringOr("");
+    if (address.empty()) {
+        platform::log("The gallery has no \"GalleryURL\" in \"QXGallery\"; nothing opened");
+        return;
+    }
+    std::string name = viewControllerClassName();
+    auto page = ui::ScreenClassRegistry::shared().makeAs<WebViewController>(name);
+    // The bridge's own web screen needs no registration.
+    if (!page && name == "WebViewController")
+        page = std::make_shared<WebViewController>();
+    if (!page) {
+        platform::log("\"" + name + "\" is no web screen; the gallery is not opened");
+        return;
+    }
+    page->allowBrowsing = false;
+    page->showActivityIndicator = false;
+    std::weak_ptr<MWViewController> weak = screen;
+    runAfterDispatch([weak, page, address] {
+        auto target = weak.lock();
+        auto navigation = target ? storyNavigation(*target) : nullptr;
+        if (!navigation)
+            return;
+        page->loadURL(address);
+        navigation->pushViewController(page, true);
     });
 }
 

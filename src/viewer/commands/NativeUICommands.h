@@ -43,6 +43,22 @@ class NativeUICommandShowPhoto : public ViewerCommand {
     void internalExecute(const Dictionary& arguments) override;
 };
 
+// Opens the application gallery ("GalleryURL" of "QXGallery") in a web
+// screen of the class set here ("WebViewController" until the application
+// names its own), pushed on the story's navigation; offline, an alert.
+class NativeUICommandOpenAppGallery : public ViewerCommand {
+  public:
+    using ViewerCommand::ViewerCommand;
+    static std::string commandName() { return "NativeUICommand.openAppGallery"; }
+    std::string className() const override { return "NativeUICommandOpenAppGallery"; }
+
+    static void setViewControllerClassName(const std::string& name);
+    static std::string viewControllerClassName();
+
+  protected:
+    void internalExecute(const Dictionary& arguments) override;
+};
+
 class NativeUICommandBack : public ViewerCommand {
   public:
     using ViewerCommand::ViewerCommand;
