@@ -2,8 +2,8 @@
 
 // The platform's movie player: plays one address, reports its playback
 // state, its time and why it finished. A backend makes players
-// (Platform::makeMoviePlayer); the desktop plays through the toolkit's media
-// stream, the headless player only reports what the test or the runner sets.
+// (Platform::makeMoviePlayer); the desktop plays through a GStreamer
+// pipeline, the headless player only reports what the test or the runner sets.
 //
 // A player posts on the notification centre, with itself as the object:
 //   kMoviePlayerPlaybackStateDidChangeNotification  on every state change;

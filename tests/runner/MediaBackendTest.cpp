@@ -171,6 +171,34 @@ TEST_F(MediaBackendTest, PathsThatAreNoPictureAnswer404) {
     }
 }
 
+// A player reads a video's index at its end before it plays: ranges are
+// answered as ranges.
+TEST_F(MediaBackendTest, TheSampleVideoIsServedInRanges) {
+    auto whole = client().Get("/media/video/sample.avi");
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->status, 200);
+    ASSERT_GT(whole->body.size(), 1000u);
+    EXPECT_EQ(whole->body.substr(0, 4), "RIFF");
+    EXPECT_EQ(whole->get_header_value("Accept-Ranges"), "bytes");
+
+    const std::size_t size = whole->body.size();
+    struct Case {
+        std::string range;
+        std::size_t from, length;
+    };
+    for (const Case& each : {Case{"bytes=0-3", 0, 4}, Case{"bytes=100-", 100, size - 100},
+                             Case{"bytes=-16", size - 16, 16}}) {
+        SCOPED_TRACE(each.range);
+        auto part = client().Get("/media/video/sample.avi", {{"Range", each.range}});
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->status, 206);
+        EXPECT_EQ(part->get_header_value("Content-Range"),
+                  "bytes " + std::to_string(each.from) + "-" +
+                      std::to_string(each.from + each.length - 1) + "/" + std::to_string(size));
+        EXPECT_TRUE(part->body == whole->body.substr(each.from, each.length));
+    }
+}
+
 TEST_F(MediaBackendTest, FaultSwitchesActOnPictures) {
     const std::string good = picture(kThumbnail);
 

@@ -142,6 +142,12 @@ void respond(const FaultPlan& plan, const httplib::Request& request, std::string
     if (!plan.truncate) {
         note(response, notes + std::to_string(body.size()) + " bytes");
         response.set_content(std::move(body), contentType.c_str());
+        // The server library cuts the body to an asked range itself, but
+        // keeps the status it is given: a player that seeks (to a video's
+        // index at its end) must see that the range was honoured.
+        response.set_header("Accept-Ranges", "bytes");
+        if (!request.ranges.empty())
+            response.status = 206;
         return;
     }
     // Announce the whole length, send the first half, then fail the provider

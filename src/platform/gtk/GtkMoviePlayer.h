@@ -1,14 +1,21 @@
 #pragma once
 
-// The desktop's movie player: GStreamer through GTK's media stream
-// (GtkMediaFile, which needs GTK's GStreamer media module and the GStreamer
-// plugins for the container, the codecs and GL output) shown in a GtkVideo.
-// The stream's playing, ended and error properties become the player's
-// state and finish reason; a stream that cannot be opened (no media module,
-// a broken file) finishes with a playback error.
+// The desktop's movie player: a GStreamer playbin whose pictures arrive in
+// an app sink and are shown as textures in a GtkPicture; the sound goes to
+// the system's audio output. (GTK's own media stream plays a video fetched
+// over HTTP without keeping to its clock, so the player runs the pipeline
+// itself.) The bus's messages become the player's state and finish reason:
+// the end of the stream ends playback, an error (a broken file, no plugin
+// for the format, a dead server) finishes with a playback error.
+//
+// Pictures are made on GStreamer's streaming thread and handed to the main
+// loop through a small shared frame slot; everything else runs on the main
+// loop.
 
+#include <gst/gst.h>
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/MoviePlayer.h"
@@ -26,16 +33,23 @@ class GtkMoviePlayer : public MoviePlayer {
     void stop(MovieFinishReason reason) override;
     double currentPlaybackTime() const override;
 
-    // The video widget, made on first use; owned by the player.
+    // The picture widget, made on first use; owned by the player.
     GtkWidget* widget();
 
-  private:
-    static void streamChanged(GObject* stream, GParamSpec* property, gpointer self);
-    void followStream();
+    struct FrameSlot;
 
-    GtkMediaStream* stream_;
-    GtkWidget* video_ = nullptr;
-    bool seeked_ = false;
+  private:
+    static gboolean busMessage(GstBus* bus, GstMessage* message, gpointer self);
+    void handle(GstMessage* message);
+    void streamPrepared();
+    void fail(const std::string& why);
+
+    GstElement* pipeline_ = nullptr;
+    guint busWatch_ = 0;
+    GtkWidget* picture_ = nullptr;
+    std::shared_ptr<FrameSlot> frames_;
+    bool streamReady_ = false;
+    bool wantsPlaying_ = false;
 };
 
 }  // namespace velmo::platform
