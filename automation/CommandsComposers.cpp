@@ -85,7 +85,7 @@ CommandResult eventEditor(Runner& runner, const Dictionary& request) {
         chosen = ui::EventEditAction::Deleted;
     else
         return CommandResult::fail("\"action\" must be saved, cancelled or deleted");
-    Dictionary fields{{"event", platform::iCalendarEvent(editor->event, 0)}};
+    Dictionary fields{{"iCalendar", platform::iCalendarEvent(editor->event, 0)}};
     editor->complete(chosen);
     runner.runUntilIdle();
     return CommandResult::done(std::move(fields));

@@ -20,6 +20,7 @@ platform::HeadlessOptions platformOptions(const RunnerOptions& options) {
     out.startDate = options.startDate.value_or(realNow());
     out.device = options.device == platform::Idiom::Tablet ? platform::Device::tablet()
                                                            : platform::Device::phone();
+    out.device.passLibraryAvailable = options.wallet;
     out.offline = options.offline;
     if (options.audience)
         out.audienceEndpoint = *options.audience;

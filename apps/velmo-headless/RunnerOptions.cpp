@@ -1,6 +1,5 @@
 #include "RunnerOptions.h"
 
-
 #include "platform/RemoteNotifications.h"
 
 namespace velmo::runner {
@@ -26,6 +25,10 @@ std::variant<RunnerOptions, std::string> parseRunnerOptions(int argc, char** arg
                 if (auto refused = arguments.refuseValue())
                     return *refused;
                 options.adServer = true;
+            } else if (argument == "--wallet") {
+                if (auto refused = arguments.refuseValue())
+                    return *refused;
+                options.wallet = true;
             } else if (argument == "--push-token") {
                 auto text = arguments.value();
                 if (!text || !platform::tokenFromHex(*text))
@@ -60,12 +63,14 @@ std::string runnerUsage() {
            "                        YYYY-MM-DDTHH:MM:SSZ (default: the real time now)\n"
            "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n"
            "  --audience URL        send the audience-measurement start there (default: nowhere)\n"
-           "  --store-domain HOST   the store's domain, where store links stop (default localhost)\n"
+           "  --store-domain HOST   the store's domain, where store links stop (default "
+           "localhost)\n"
            "  --location LAT,LONG   the device's position (desktop: location use allowed)\n"
            "  --ad-server           ads come from the ad server over HTTP (the sample\n"
            "                        backend's /adserver/ad), not from the stand-in\n"
            "  --push-token HEX      push registrations get this device token (default: none,\n"
-           "                        registrations fail)\n";
+           "                        registrations fail)\n"
+           "  --wallet              the device has a wallet that takes passes (default: none)\n";
 }
 
 }  // namespace velmo::runner

@@ -23,6 +23,8 @@ struct RunnerOptions : cli::ReaderOptions {
     // The device token a push registration is answered with (hexadecimal);
     // none: registrations fail, as without a push service.
     std::optional<std::string> pushToken;
+    // The device has a wallet that takes passes.
+    bool wallet = false;
 };
 
 // The options, or an error text.

@@ -1,6 +1,12 @@
 #include "PageTargetsService.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "RequestLog.h"
+#include "platform/Files.h"
+#include "viewer/PackageZipWriter.h"
 
 namespace velmo::backend {
 namespace {
@@ -9,6 +15,31 @@ constexpr const char* kGalleryPage =
     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Our apps</title></head>\n"
     "<body><h1>Our apps</h1><ul><li><a href=\"http://localhost/app/id123456789\">Velmo "
     "Weather</a></li></ul></body></html>\n";
+
+// A pass the wallet takes: its description, manifest and signature in a
+// zip archive (the reader checks the files are there, not the signature).
+std::string samplePass() {
+    char path[] = "/tmp/velmo-backend-pass-XXXXXX";
+    int descriptor = mkstemp(path);
+    if (descriptor < 0)
+        return {};
+    close(descriptor);
+    auto entry = [](const char* name, std::string bytes) {
+        ZipEntry out;
+        out.name = name;
+        out.bytes = std::move(bytes);
+        return out;
+    };
+    std::string bytes;
+    if (writeZipArchive(path,
+                        {entry("pass.json", R"({"passTypeIdentifier":"pass.news.velmo.event",)"
+                                            R"("serialNumber":"HARBOR-2026",)"
+                                            R"("description":"Harbor Festival entry"})"),
+                         entry("manifest.json", "{}"), entry("signature", "sample")}))
+        bytes = platform::files::read(path).value_or("");
+    unlink(path);
+    return bytes;
+}
 
 // "http://host:port" of the request, as the client addressed it.
 std::string origin(const httplib::Request& request) {
@@ -20,7 +51,8 @@ std::string origin(const httplib::Request& request) {
 
 std::string PageTargetsService::summary() const {
     return "what pages' native commands reach: GET /pages/text, /pages/missing (404), "
-           "/pages/audio.mp3, /gallery/index.html; POST /upload (multipart \"group\" and "
+           "/pages/audio.mp3, /pages/ticket.pkpass, /pages/not-a-pass.pkpass, "
+           "/gallery/index.html; POST /upload (multipart \"group\" and "
            "\"media\"), GET /upload/<n>";
 }
 
@@ -35,6 +67,15 @@ void PageTargetsService::mount(httplib::Server& server) {
     server.Get("/pages/audio.mp3", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(std::string("ID3\x03\0\0\0\0\0\0", 10), "audio/mpeg");
     });
+    server.Get("/pages/ticket.pkpass", [](const httplib::Request&, httplib::Response& response) {
+        static const std::string pass = samplePass();
+        response.set_content(pass, "application/vnd.apple.pkpass");
+    });
+    server.Get("/pages/not-a-pass.pkpass",
+               [](const httplib::Request&, httplib::Response& response) {
+                   response.set_content("<html><body>Tickets sold out</body></html>",
+                                        "application/vnd.apple.pkpass");
+               });
     server.Get("/gallery/index.html", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kGalleryPage, "text/html; charset=utf-8");
     });

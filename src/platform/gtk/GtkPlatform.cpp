@@ -36,9 +36,11 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     network_ = std::move(monitor);
 
     device_ = options_.device;
-    // No composer of its own: mail goes to the desktop's mail handler.
-    device_.mailComposer = MailComposer::Unavailable;
+    // The mail composer hands the message to the desktop's mail program; a
+    // desktop has no text messages. Passes are kept in the data directory.
+    device_.mailComposer = MailComposer::Ready;
     device_.textComposer = TextComposer::Unavailable;
+    device_.passLibraryAvailable = true;
     credentials_ = std::make_unique<GtkSecretStore>();
     appStore_.settings() = options_.appStore;
     audience_.setEndpoint(options_.audienceEndpoint);

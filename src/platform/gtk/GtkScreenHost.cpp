@@ -366,10 +366,19 @@ void GtkScreenHost::presented(ui::ViewController& presenter, ui::ViewController&
                               bool animated) {
     record_.presented(presenter, screen, animated);
     changed(animated);
+    // A picker is the system's file chooser over the window.
+    if (auto* picker = dynamic_cast<ui::ImagePickerController*>(&screen)) {
+        createWindow();
+        pickerDialog_ = std::make_unique<ImagePickerDialog>(
+            std::static_pointer_cast<ui::ImagePickerController>(picker->shared_from_this()),
+            window_);
+    }
 }
 
 void GtkScreenHost::dismissed(ui::ViewController& presenter, ui::ViewController& screen,
                               bool animated) {
+    if (pickerDialog_ && pickerDialog_->isFor(screen))
+        pickerDialog_.reset();
     record_.dismissed(presenter, screen, animated);
     changed(animated);
 }

@@ -17,6 +17,7 @@
 
 #include "platform/Device.h"
 #include "platform/gtk/GtkAlertView.h"
+#include "platform/gtk/GtkImagePicker.h"
 #include "platform/gtk/GtkScreenViews.h"
 #include "platform/gtk/GtkThumbnails.h"
 #include "platform/ui/ScreenRecord.h"
@@ -116,6 +117,7 @@ class GtkScreenHost : public ui::ScreenHost {
 
     std::vector<std::unique_ptr<AlertView>> alerts_;
     std::vector<std::unique_ptr<AlertView>> closedAlerts_;
+    std::unique_ptr<ImagePickerDialog> pickerDialog_;
     Thumbnails thumbnails_;
     std::function<void()> closeHandler_;
     std::function<void(bool)> visibilityHandler_;

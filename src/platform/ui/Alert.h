@@ -12,7 +12,7 @@
 namespace velmo::ui {
 
 class Alert : public std::enable_shared_from_this<Alert> {
-public:
+  public:
     enum class Style { Alert, ActionSheet };
 
     Alert(std::string title, std::string message, std::vector<std::string> buttons,
@@ -36,7 +36,7 @@ public:
     // Index of a button by caption, none when absent.
     std::optional<int> indexOf(const std::string& caption) const;
 
-private:
+  private:
     bool visible_ = false;
 };
 

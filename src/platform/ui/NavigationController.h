@@ -11,7 +11,7 @@
 namespace velmo::ui {
 
 class NavigationController : public ViewController {
-public:
+  public:
     std::string className() const override { return "UINavigationController"; }
 
     void pushViewController(std::shared_ptr<ViewController> screen, bool animated);
@@ -34,7 +34,7 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-private:
+  private:
     std::vector<std::shared_ptr<ViewController>> stack_;
     bool barHidden_ = false;
 };

@@ -1,15 +1,20 @@
 #pragma once
 
 // The mail composer: recipients, subject and body the reader may change,
-// then sends, saves, cancels or fails. The backend shows it; the reader's
-// choice comes back through finish(), which tells the screen that opened it
-// (the delegate decides what follows and dismisses the composer).
+// then sends, saves, cancels or fails. The backend shows it as a form with
+// "Send" and "Cancel"; sending hands the message to the system's mail
+// program as a "mailto:" address (which carries text only, so attachments
+// stay behind and the form says so). The reader's choice comes back through
+// finish(), which tells the screen that opened it (the delegate decides
+// what follows and dismisses the composer).
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/ButtonContent.h"
+#include "platform/ui/FormContent.h"
 #include "platform/ui/ViewController.h"
 
 namespace velmo {
@@ -23,7 +28,9 @@ struct MailAttachment {
     std::string name;
 };
 
-class QenvoMailComposeViewController : public ui::ViewController {
+class QenvoMailComposeViewController : public ui::ViewController,
+                                       public ui::FormContent,
+                                       public ui::ButtonContent {
   public:
     std::string className() const override { return "QenvoMailComposeViewController"; }
 
@@ -40,6 +47,15 @@ class QenvoMailComposeViewController : public ui::ViewController {
 
     // The reader sent, saved, cancelled, or sending failed.
     void finish(MailComposeResult result);
+
+    // The message as a "mailto:" address.
+    std::string mailtoURL() const;
+
+    // The form: "to", "subject" and "body"; "send" and "cancel".
+    ui::FormState formState() const override;
+    bool setFieldValue(const std::string& name, const std::string& value) override;
+    std::vector<ui::ButtonInfo> buttons() const override;
+    bool pressButton(const std::string& name) override;
 };
 
 }  // namespace velmo

@@ -14,7 +14,7 @@
 namespace velmo::ui {
 
 class ScreenHost {
-public:
+  public:
     virtual ~ScreenHost() = default;
 
     virtual void windowShown(Window& window) = 0;

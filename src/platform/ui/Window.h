@@ -8,13 +8,13 @@ namespace velmo::ui {
 
 // The application's one window.
 class Window {
-public:
+  public:
     void setRootViewController(std::shared_ptr<ViewController> root);
     std::shared_ptr<ViewController> rootViewController() const { return root_; }
     void makeKeyAndVisible();
     bool isVisible() const { return visible_; }
 
-private:
+  private:
     std::shared_ptr<ViewController> root_;
     bool visible_ = false;
 };
