@@ -5,8 +5,11 @@
 // sqlite3 shell (whose own processor time is reported as "shell_cpu_ms")
 // and through the SQLite C API in this process (the floor: every column of
 // every row read once by index, nothing kept),
-// the dictionary form of a story with its JSON text, and saving 500
-// streamed items.
+// the dictionary form of a story with its JSON text, saving 500
+// streamed items, and the story addresses of a feed's rows that the list's
+// duplicate rule reads: together (a few statements of ids and addresses)
+// beside the details read one by one (a statement a row, as the rows read
+// them on their own).
 //
 // The configuration database comes from velmo-make-db (--items 100000
 // --seed 1), built in this build directory or in build/; it is imported
@@ -261,6 +264,37 @@ void BM_StoryDictionaryFormAndJson(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// Times reading the details of the feed's rows, freshly queried for each
+// round (not timed), with `read`.
+template <class Read>
+void measureFeedDetails(benchmark::State& state, Read read) {
+    Setup& s = setup();
+    ContentItemDAO dao(s.content);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto items = dao.contentItemsWithParams(s.tagFilter);
+        rows = items.size();
+        state.ResumeTiming();
+        read(dao, items);
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_FeedStoryAddressesTogether(benchmark::State& state) {
+    measureFeedDetails(state, [](const ContentItemDAO& dao, const ContentItemList& items) {
+        benchmark::DoNotOptimize(dao.sourceUrlsOfUnreadDetails(items));
+    });
+}
+
+void BM_FeedDetailsOneByOne(benchmark::State& state) {
+    measureFeedDetails(state, [](const ContentItemDAO&, const ContentItemList& items) {
+        for (const auto& item : items)
+            benchmark::DoNotOptimize(item->detail());
+    });
+}
+
 void BM_Save500StreamedItems(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) {
@@ -282,4 +316,6 @@ BENCHMARK(BM_TwoWordSearchFts5Floor)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_TwoWordSearchLikeOnlyCApi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TwoWordSearchSqliteShell)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoryDictionaryFormAndJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FeedStoryAddressesTogether)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FeedDetailsOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save500StreamedItems)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,6 +11,8 @@
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemUtilities.h"
 #include "Classes/VelmoDataSource.h"
+
+#include <unordered_map>
 #include "qxkernel/Utility/QXLogger.h"
 
 namespace velmo {
@@ -68,8 +70,18 @@ std::string VelmoDataSource::duplicateKeyForSourceUrl(const std::string& url) {
 }
 
 void VelmoDataSource::removeDuplicatesInArray(ContentItemList& items) {
+    // The rule reads every row's story address: those of details not read
+    // yet come in a few small queries.
+    std::unordered_map<const ContentItem*, std::optional<std::string>> unread;
+    if (!items.empty() && items.front())
+        unread = items.front()->dao().sourceUrlsOfUnreadDetails(items);
     ContentItemUtilities::removeDuplicatesInArray(
-        items, [](const ContentItem& item) -> std::optional<std::string> {
+        items, [&unread](const ContentItem& item) -> std::optional<std::string> {
+            if (auto found = unread.find(&item); found != unread.end()) {
+                if (found->second)
+                    return duplicateKeyForSourceUrl(*found->second);
+                return item.title();
+            }
             if (auto detail = item.detail(); detail && detail->sourceUrl())
                 return duplicateKeyForSourceUrl(*detail->sourceUrl());
             return item.title();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Database/ContentItemDAO.h"
+#include "Classes/Database/ContentItemDetail.h"
 #include "content/ContentFixture.h"
 #include "platform/Log.h"
 
@@ -387,6 +388,56 @@ TEST_F(ContentItemDAOTest, ADatabaseThatIsGoneAnswersNothing) {
     EXPECT_FALSE(orphan.childrenOfContentItem(seven, -1, -1));
     EXPECT_TRUE(orphan.contentItemsWithParams({}).empty());
     EXPECT_FALSE(seven->children());
+}
+
+// The story addresses of many rows come together: the same as each row's
+// detail gives, none for a detail without one, nothing for rows without a
+// detail, a read detail or a missing detail row, across more ids than one
+// statement takes; rows sharing a detail both get it.
+TEST_F(ContentItemDAOTest, StoryAddressesOfManyRowsComeTogether) {
+    exec("BEGIN");
+    for (std::int64_t i = 0; i < 1200; ++i) {
+        std::optional<std::int64_t> detail;
+        if (i % 7 != 6)
+            detail = 20000 + i;
+        insert(ItemRow{.id = 10000 + i, .parent = 8, .detail = detail, .title = "Story"});
+        std::optional<std::string> url;
+        if (i % 5 != 4)
+            url = "https://news.example/" + std::to_string(i) + "-story";
+        insert(DetailRow{.id = 20000 + i, .sourceUrl = url});
+    }
+    insert(ItemRow{.id = 9998, .parent = 8, .detail = 20005, .title = "Same detail"});
+    insert(ItemRow{.id = 9997, .parent = 8, .detail = 99999, .title = "Detail row missing"});
+    exec("COMMIT");
+
+    auto rows = dao().childrenOfContentItem(item(8), -1, -1);
+    ASSERT_TRUE(rows);
+    ContentItemList items = *rows;
+    std::shared_ptr<ContentItem> alreadyRead;
+    for (const auto& each : items)
+        if (each->pk() == 10001)
+            alreadyRead = each;
+    ASSERT_TRUE(alreadyRead && alreadyRead->detail());
+
+    auto urls = dao().sourceUrlsOfUnreadDetails(items);
+    std::size_t answered = 0;
+    for (const auto& each : items) {
+        SCOPED_TRACE(each->pk());
+        auto found = urls.find(each.get());
+        if (each->pk() == 10001 || each->pk() == 9997 || each->pk() < 9997 ||
+            (each->pk() >= 10000 && (each->pk() - 10000) % 7 == 6)) {
+            EXPECT_EQ(found, urls.end());
+            continue;
+        }
+        ASSERT_NE(found, urls.end());
+        ++answered;
+        // What the row's own detail says.
+        auto detail = each->detail();
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(found->second, detail->sourceUrl());
+    }
+    EXPECT_EQ(answered, 1200u - 1200u / 7 - 1 + 1);
+    EXPECT_EQ(urls.size(), answered);
 }
 
 }  // namespace

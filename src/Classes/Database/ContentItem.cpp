@@ -1,5 +1,7 @@
 #include "Classes/Database/ContentItem.h"
 
+#include <charconv>
+
 #include "Classes/Database/ContentItemRow.h"
 #include "Classes/Database/ContentItemValues.h"
 #include "platform/Json.h"
@@ -207,6 +209,29 @@ std::shared_ptr<ContentItemDetail> ContentItem::detail() const {
         }
     }
     return detail_;
+}
+
+std::optional<std::int64_t> ContentItem::unloadedDetailId() const {
+    if (detail_)
+        return std::nullopt;
+    std::string_view text;
+    std::string stored;
+    if (row_) {
+        auto attribute = row_->attribute("detail_fk");
+        if (!attribute)
+            return std::nullopt;
+        text = *attribute;
+    } else if (const Value* value = allAttributes_.find("detail_fk")) {
+        if (value->isInteger())
+            return value->intValue();
+        stored = value->stringOr("");
+        text = stored;
+    }
+    std::int64_t id = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return id;
 }
 
 std::optional<ContentItemList> ContentItem::childrenWithOffset(std::int64_t offset,

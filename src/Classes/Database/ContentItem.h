@@ -90,6 +90,9 @@ class ContentItem : public std::enable_shared_from_this<ContentItem> {
     void setParent(std::shared_ptr<ContentItem> parent) { parent_ = std::move(parent); }
     std::shared_ptr<ContentItemDetail> detail() const;
     void setDetail(std::shared_ptr<ContentItemDetail> detail) { detail_ = std::move(detail); }
+    // The row id of a detail that detail() would still have to read; none
+    // when it is read, absent or not a number.
+    std::optional<std::int64_t> unloadedDetailId() const;
     // All children in this item's order; none when there are none or the
     // item has no database. Children are not cached.
     std::optional<ContentItemList> children() const { return childrenWithOffset(-1, -1); }

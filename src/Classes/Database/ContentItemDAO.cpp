@@ -1,5 +1,8 @@
 #include "Classes/Database/ContentItemDAO.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDetail.h"
 #include "Classes/Database/ContentItemRow.h"
@@ -64,6 +67,53 @@ std::shared_ptr<ContentItemDetail> ContentItemDAO::contentItemDetailForId(const 
         return nullptr;
     return extractSingleContentItemDetail(
         db->executeQuery("SELECT * from content_item_details where id = ? limit 1", {id}));
+}
+
+std::unordered_map<const ContentItem*, std::optional<std::string>>
+ContentItemDAO::sourceUrlsOfUnreadDetails(const ContentItemList& items) const {
+    std::unordered_map<const ContentItem*, std::optional<std::string>> out;
+    auto db = database();
+    if (!db)
+        return out;
+    std::unordered_map<std::int64_t, std::vector<const ContentItem*>> waiting;
+    std::vector<std::int64_t> ids;
+    for (const auto& item : items) {
+        if (!item || item->database() != db)
+            continue;
+        if (auto id = item->unloadedDetailId()) {
+            auto& holders = waiting[*id];
+            if (holders.empty())
+                ids.push_back(*id);
+            holders.push_back(item.get());
+        }
+    }
+    // Well below SQLite's limit of bound values a statement.
+    constexpr std::size_t kIdsPerQuery = 500;
+    for (std::size_t from = 0; from < ids.size(); from += kIdsPerQuery) {
+        const std::size_t count = std::min(kIdsPerQuery, ids.size() - from);
+        std::string sql = "SELECT id, source_url from content_item_details where id IN (?";
+        for (std::size_t i = 1; i < count; ++i)
+            sql += ",?";
+        sql += ")";
+        std::vector<Value> arguments;
+        arguments.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            arguments.emplace_back(ids[from + i]);
+        auto results = db->executeQuery(sql, arguments);
+        if (!results)
+            return out;
+        while (results->next()) {
+            auto found = waiting.find(results->longForColumn(0));
+            if (found == waiting.end())
+                continue;
+            // As a detail reads it: none for NULL.
+            std::optional<std::string> url = results->stringForColumn(1);
+            for (const ContentItem* item : found->second)
+                out[item] = url;
+        }
+        results->close();
+    }
+    return out;
 }
 
 std::shared_ptr<ContentItem> ContentItemDAO::contentItemForKey(std::string_view column,

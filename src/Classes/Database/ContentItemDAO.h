@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Classes/Database/ContentItemFilter.h"
@@ -53,6 +54,13 @@ class ContentItemDAO {
                                                    const Value& value) const;
     std::shared_ptr<ContentItemDetail> contentItemDetailForKey(std::string_view column,
                                                                const Value& value) const;
+    // The story address ("source_url") in the detail of each of these items
+    // of this database whose detail is not read yet, many ids a query and
+    // nothing else of the detail: a list rule that looks at every row's
+    // address then asks a few small questions instead of reading every
+    // detail whole. Items whose detail row is missing are left out.
+    std::unordered_map<const ContentItem*, std::optional<std::string>> sourceUrlsOfUnreadDetails(
+        const ContentItemList& items) const;
 
     // ---- Lists ----
     // The item's children in its own order; a limit above 0 reads a window
