@@ -62,11 +62,6 @@ void VelmoZoomList::viewDidAppear(bool animated) {
     recordHomeView(tag_filters::stored(prefs::kTagFilter, tag_filters::defaultTagFilter()));
 }
 
-void VelmoZoomList::setHeaderAndColorsForSection(const std::string& section) {
-    headerSection_ = section;
-    setNeedsDisplay();
-}
-
 // ---- The shows' switch ----
 
 bool VelmoZoomList::listsShow() const {

@@ -4,9 +4,10 @@
 // shows, with their videos/Twitter switch); every one of them records the
 // home page view when it appears, follows the stored "TagFilter" when the
 // display settings change, and puts streamed rows in its last section.
-// Cells and formatters come with the list screens; this screen tells the
-// backend which header it shows (the section, the show's videos button
-// title or image) through its buttons and rows.
+// Each reload picks the formatter for the list's section, tags and colour
+// theme; the section's entry of "ColorMapping" gives the header image and
+// the separator and highlight colours. Ad and tweet rows cannot be opened;
+// a row's swipe menu shares, saves or opens it.
 //
 // Main run loop only.
 
@@ -16,11 +17,21 @@
 #include <vector>
 
 #include "lists/ZoomListWithStreaming.h"
+#include "platform/Value.h"
 #include "platform/ui/ButtonContent.h"
 
 namespace velmo {
 
 class VelmoDataSource;
+class VelmoTableViewCellFormatter;
+
+// The section's colours and header image ("ColorMapping", else its
+// "generic" entry).
+struct SectionColors {
+    ui::Color separator;
+    ui::Color selectedOverlay;  // the separator colour at alpha 0x59
+    std::string headerImage;
+};
 
 // Posted when the colour theme (or another display setting) changes.
 inline constexpr const char* kVelmoSettingsChangedNotification = "Qenvo-Velmo-Settings-Changed";
@@ -45,6 +56,33 @@ class VelmoZoomList : public ZoomListWithStreaming {
     // category).
     virtual void setHeaderAndColorsForSection(const std::string& section);
     const std::string& headerSection() const { return headerSection_; }
+    static SectionColors colorsForSection(const std::string& section);
+    // The article header's label: empty without rows, "All topics -
+    // stories" for "topics", else the title of the first row's parent.
+    std::string articleHeaderText() const;
+
+    // ---- Rows ----
+    void reload(bool animated) override;
+    double headerHeight(int section) const override;
+    ui::ListLook listLook() const override;
+    static constexpr double kArticleHeaderHeight = 24;
+    static constexpr double kSwitchHeaderHeight = 44;
+
+    // ---- Tweet actions ----
+    enum class TweetAction { Author, Follow, Favorite, Retweet, Reply, Link };
+    // The alert that stops an action ({title, message, button}); none when
+    // the action may go ahead.
+    struct Blocker {
+        std::string title;
+        std::string message;
+        std::string button;
+    };
+    static std::optional<Blocker> tweetActionBlocker(TweetAction action, bool online,
+                                                     bool canSendTweets);
+    // Runs an action on a tweet row (a link action opens `url`).
+    void tweetActionPressed(TweetAction action, int section, int row, const std::string& url = {});
+    // The stored state of a tweet ("favorited", "retweeted", "follows").
+    const Dictionary& tweetState(const std::string& digest) const;
 
     // ---- The shows' videos/Twitter switch ----
     // The videos button's caption: the show's "header_title", else its
@@ -75,6 +113,14 @@ class VelmoZoomList : public ZoomListWithStreaming {
 
   protected:
     int sectionForNewContent() const override { return std::max(0, numberOfSections() - 1); }
+    void formatRow(ui::RowInfo& info, const IndexPath& indexPath,
+                   const ContentItem& item) const override;
+    bool isRowSelectable(const IndexPath& indexPath, const ContentItem& item) const override;
+    void revealedButtonPressed(const IndexPath& indexPath, int button) override;
+    // The section key rows are dressed for (the ad section key).
+    std::string listSection() const;
+    // The colours of the shown section ("ColorMapping").
+    SectionColors shownColors() const;
     std::shared_ptr<VelmoDataSource> velmoDataSource() const;
 
   private:
@@ -82,7 +128,11 @@ class VelmoZoomList : public ZoomListWithStreaming {
     void showKind(const char* kind);
     void settingsChanged();
 
+    void storeTweetState(const std::string& digest, const std::string& key);
+
     std::string headerSection_;
+    SectionColors colors_;
+    Dictionary twitterLookups_;
     platform::ObserverRegistration settingsObservation_;
 };
 

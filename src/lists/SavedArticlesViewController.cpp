@@ -1,6 +1,10 @@
 #include "lists/SavedArticlesViewController.h"
 
+#include "Classes/Database/ContentItem.h"
+#include "lists/ColorString.h"
 #include "lists/SavedArticleDataSource.h"
+#include "lists/VelmoCellRules.h"
+#include "lists/VelmoTableViewCellFormatter.h"
 #include "lists/ViewerMenus.h"
 #include "platform/ui/Alert.h"
 #include "qxkernel/Metrics/QXMetrics.h"
@@ -23,6 +27,36 @@ void SavedArticlesViewController::viewWillAppear(bool animated) {
     reload(false);
     if (auto metrics = QXMetrics::instance())
         metrics->recordContentView(kMetricPath);
+}
+
+std::shared_ptr<ZoomListFormatter> SavedArticlesViewController::formatter() const {
+    return ZoomListFormatter::formatterForName("VelmoArticleCellFormatter-" +
+                                               velmo_cells::colorTheme());
+}
+
+ui::ListLook SavedArticlesViewController::listLook() const {
+    ui::ListLook look;
+    if (auto shown = formatter())
+        look.background = shown->tableBackgroundColor();
+    look.separator = color_string::grey(109);
+    look.whiteScrollIndicator = velmo_cells::colorTheme() == "Dark";
+    return look;
+}
+
+void SavedArticlesViewController::formatRow(ui::RowInfo& info, const IndexPath& indexPath,
+                                            const ContentItem& item) const {
+    auto shown = std::dynamic_pointer_cast<VelmoTableViewCellFormatter>(formatter());
+    if (!shown || item.isAd())
+        return;
+    ui::RowLook look;
+    shown->formatCell(look, indexPath, item, kSectionName);
+    look.height = rowHeight(static_cast<int>(indexPath.section), static_cast<int>(indexPath.row));
+    look.selectedOverlay = color_string::grey(109, 0.35);
+    info.look = std::move(look);
+}
+
+void SavedArticlesViewController::revealedButtonPressed(const IndexPath& indexPath, int button) {
+    clickedOnRevealedButton(static_cast<int>(indexPath.row), button);
 }
 
 void SavedArticlesViewController::setEditing(bool editing) {
@@ -105,6 +139,7 @@ void SavedArticlesViewController::clickedOnRevealedButton(int row, int button) {
         request.buttonTitles = {"Share by Email", "Post to Twitter", "Post to Facebook"};
     } else if (button == kSaveButton) {
         request.menuClass = viewer_menus::kSaveActionSheet;
+        request.sectionName = "Article";
         request.metricsBasePath = std::string("/") + kSectionName + "/Save";
     } else {
         return;

@@ -54,6 +54,18 @@ class SavedArticlesViewController : public ZoomList {
     // A button of a row's swipe menu.
     void clickedOnRevealedButton(int row, int button);
 
+    // The article formatter of the stored colour theme.
+    std::shared_ptr<ZoomListFormatter> formatter() const override;
+    std::shared_ptr<ZoomListFormatter> featuredFormatter() const override { return nullptr; }
+    ui::ListLook listLook() const override;
+    double footerHeight() const { return kFooterHeight; }
+    static constexpr double kFooterHeight = 0.01;
+
+  protected:
+    void formatRow(ui::RowInfo& info, const IndexPath& indexPath,
+                   const ContentItem& item) const override;
+    void revealedButtonPressed(const IndexPath& indexPath, int button) override;
+
   private:
     void setEditing(bool editing);
     void deleteAllConfirmed();

@@ -5,10 +5,13 @@
 #include "Classes/Database/MediaCache.h"
 #include "bridge/WebViewController.h"
 #include "lists/DataSource.h"
+#include "lists/ZoomListFormatter.h"
 #include "lists/ZoomListWithStreaming.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/ui/ScreenClassRegistry.h"
+#include "qxkernel/Utility/QXConfigManager.h"
+#include "qxkernel/Utility/QXConfigSections.h"
 
 namespace velmo {
 
@@ -22,6 +25,17 @@ std::string kindOf(const ContentItem& item) {
     if (item.isGroup())
         return "group";
     return "article";
+}
+
+std::shared_ptr<ZoomListFormatter> zoomListDefaultFormatter(const char* key) {
+    auto section = QXConfigManager::configForKey(config::kZoomList);
+    const std::string* name = section[key].string();
+    return name ? ZoomListFormatter::formatterForName(*name) : nullptr;
+}
+
+bool zoomListIsOnline() {
+    auto application = ApplicationServices::shared();
+    return !application || application->internetConnectionStatus() != 0;
 }
 
 }  // namespace
@@ -98,6 +112,116 @@ void ZoomList::viewDidAppear(bool /*animated*/) {
         waitToRequestUpdateDB_ = !requestDatabaseUpdate();
 }
 
+void ZoomList::viewWillDisappear(bool /*animated*/) {
+    hideRevealedRow();
+}
+
+// ---- Formatters ----
+
+void ZoomList::setFormatter(std::shared_ptr<ZoomListFormatter> formatter) {
+    formatter_ = std::move(formatter);
+    formatterGiven_ = true;
+    setNeedsDisplay();
+}
+
+void ZoomList::setFeaturedFormatter(std::shared_ptr<ZoomListFormatter> formatter) {
+    featuredFormatter_ = std::move(formatter);
+    featuredFormatterGiven_ = true;
+    setNeedsDisplay();
+}
+
+std::shared_ptr<ZoomListFormatter> ZoomList::formatter() const {
+    return formatterGiven_ ? formatter_ : zoomListDefaultFormatter("DefaultFormatter");
+}
+
+std::shared_ptr<ZoomListFormatter> ZoomList::featuredFormatter() const {
+    return featuredFormatterGiven_ ? featuredFormatter_
+                                   : zoomListDefaultFormatter("DefaultFeaturedFormatter");
+}
+
+std::shared_ptr<ZoomListFormatter> ZoomList::formatterForRow(const IndexPath& indexPath) const {
+    if (indexPath.row == 0) {
+        if (auto featured = featuredFormatter())
+            return featured;
+    }
+    return formatter();
+}
+
+double ZoomList::rowHeight(int section, int row) const {
+    const IndexPath indexPath{row, section};
+    auto shown = formatterForRow(indexPath);
+    if (!shown)
+        return 44;
+    auto item = dataSource_ ? dataSource_->contentItemAtIndexPath(indexPath) : nullptr;
+    return std::max(44.0, shown->heightForRow(indexPath, item.get()));
+}
+
+double ZoomList::headerHeight(int section) const {
+    auto shown = formatter();
+    if (!shown || !dataSource_ || section < 0)
+        return 0;
+    // Only as many sections as the list has rows in its first section get
+    // a header, each with the item at that index.
+    if (dataSource_->dataCountForSection(0) <= section)
+        return 0;
+    auto item = dataSource_->contentItemAtIndexPath(IndexPath{section, 0});
+    return shown->heightForHeaderInSection(section, item.get());
+}
+
+ui::ListLook ZoomList::listLook() const {
+    ui::ListLook look;
+    if (auto shown = formatter()) {
+        look.background = shown->tableBackgroundColor();
+        look.separator = shown->tableSeparatorColor();
+    }
+    return look;
+}
+
+void ZoomList::formatRow(ui::RowInfo& info, const IndexPath& indexPath,
+                         const ContentItem& item) const {
+    if (item.isAd())
+        return;
+    auto shown = formatterForRow(indexPath);
+    if (!shown)
+        return;
+    ui::RowLook look;
+    shown->formatCell(look, indexPath, item);
+    shown->formatCellForDisplay(look, indexPath, item);
+    look.height = rowHeight(indexPath.section, indexPath.row);
+    info.look = std::move(look);
+}
+
+bool ZoomList::isRowSelectable(const IndexPath&, const ContentItem& item) const {
+    return !item.isAd();
+}
+
+// ---- Swipe menus ----
+
+void ZoomList::revealRow(int section, int row) {
+    // The row shown before closes its menu.
+    revealed_ = IndexPath{row, section};
+    setNeedsDisplay();
+}
+
+void ZoomList::hideRevealedRow() {
+    if (!revealed_)
+        return;
+    revealed_.reset();
+    setNeedsDisplay();
+}
+
+void ZoomList::didScroll() {
+    hideRevealedRow();
+}
+
+void ZoomList::pressRevealedButton(int section, int row, int button) {
+    const IndexPath indexPath{row, section};
+    hideRevealedRow();
+    revealedButtonPressed(indexPath, button);
+}
+
+void ZoomList::revealedButtonPressed(const IndexPath&, int) {}
+
 bool ZoomList::requestDatabaseUpdate() {
     if (!canTriggerDBUpdate)
         return true;
@@ -138,6 +262,9 @@ ui::RowInfo ZoomList::rowInfo(int section, int row) const {
     info.digest = item->digest().value_or("");
     info.isAd = item->isAd();
     info.kind = kindOf(*item);
+    const IndexPath indexPath{row, section};
+    info.selectable = isRowSelectable(indexPath, *item);
+    formatRow(info, indexPath, *item);
     return info;
 }
 
@@ -152,8 +279,7 @@ void ZoomList::didSelectRow(int section, int row) {
 
 void ZoomList::resolveSelection(const IndexPath& indexPath) {
     auto item = dataSource_->contentItemAtIndexPath(indexPath);
-    // Ad rows are not selectable.
-    if (!item || item->isAd())
+    if (!item || !isRowSelectable(indexPath, *item))
         return;
 
     if (auto url = dataSource_->jumpURLForSelectedIndexPath(indexPath)) {
@@ -235,6 +361,11 @@ bool ZoomList::requestThumbnail(const std::string& url, ui::ThumbnailReady ready
             ready(std::move(bytes));
             return true;
         }
+    }
+    // Offline, a picture the cache lacks is not asked for.
+    if (!zoomListIsOnline()) {
+        ready(nullptr);
+        return true;
     }
     // The handle is the request's target: letting it go drops the request
     // from the queue and stops its callback.

@@ -6,14 +6,16 @@
 // tapped row into the screen it opens (a web page for a jump address, a
 // nested list for a group, the data source's story viewer otherwise).
 //
-// Cell formatting, revealed row menus and streaming come with the list
-// formatters; this screen reports plain row information (title, subtitle,
-// thumbnail address, digest, kind) to the backend.
+// Rows are dressed by the list's formatter (ZoomListFormatter): row 0 by
+// the featured formatter when there is one. Without a formatter a row is
+// plain (title, subtitle, thumbnail address, digest, kind) and 44 points
+// high. A row may reveal its swipe menu; only one row shows it at a time.
 //
 // Main run loop only.
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lists/IndexPath.h"
@@ -24,7 +26,9 @@
 
 namespace velmo {
 
+class ContentItem;
 class DataSource;
+class ZoomListFormatter;
 
 class ZoomList : public ui::ViewController, public ui::ListContent {
   public:
@@ -50,9 +54,19 @@ class ZoomList : public ui::ViewController, public ui::ListContent {
     // False for screens that must never start a database update.
     bool canTriggerDBUpdate = true;
 
+    // The formatters; the configuration's "DefaultFormatter" and
+    // "DefaultFeaturedFormatter" when none was given.
+    void setFormatter(std::shared_ptr<ZoomListFormatter> formatter);
+    void setFeaturedFormatter(std::shared_ptr<ZoomListFormatter> formatter);
+    virtual std::shared_ptr<ZoomListFormatter> formatter() const;
+    virtual std::shared_ptr<ZoomListFormatter> featuredFormatter() const;
+    // The formatter of a row: the featured one for row 0 when there is one.
+    std::shared_ptr<ZoomListFormatter> formatterForRow(const IndexPath& indexPath) const;
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     // Shows the data source's rows again.
     virtual void reload(bool animated);
@@ -64,12 +78,29 @@ class ZoomList : public ui::ViewController, public ui::ListContent {
     int numberOfRows(int section) const override;
     ui::RowInfo rowInfo(int section, int row) const override;
     void didSelectRow(int section, int row) override;
+    double rowHeight(int section, int row) const override;
+    double headerHeight(int section) const override;
+    ui::ListLook listLook() const override;
+    // Swipe menus: revealing one hides the one shown before; scrolling hides it.
+    void revealRow(int section, int row) override;
+    std::optional<IndexPath> revealedRow() const { return revealed_; }
+    void hideRevealedRow();
+    void didScroll() override;
+    void pressRevealedButton(int section, int row, int button) override;
     // Thumbnails through the media cache: a cached picture at once, others
     // from its queue of deferred downloads, newest first.
     bool requestThumbnail(const std::string& url, ui::ThumbnailReady ready,
                           std::shared_ptr<void>& handle) override;
 
   protected:
+    // Dresses a row with its formatter; lists with cells of their own
+    // override it.
+    virtual void formatRow(ui::RowInfo& info, const IndexPath& indexPath,
+                           const ContentItem& item) const;
+    // Whether a row may be opened (ad rows never).
+    virtual bool isRowSelectable(const IndexPath& indexPath, const ContentItem& item) const;
+    // A swipe-menu button of a row; nothing by default.
+    virtual void revealedButtonPressed(const IndexPath& indexPath, int button);
     // The list a group row opens in: the class the data source names for
     // the row, else one of this screen's own kind; none (logged) when no
     // list class of that name is registered.
@@ -89,6 +120,11 @@ class ZoomList : public ui::ViewController, public ui::ListContent {
     void resolveSelection(const IndexPath& indexPath);
 
     std::shared_ptr<DataSource> dataSource_;
+    std::shared_ptr<ZoomListFormatter> formatter_;
+    std::shared_ptr<ZoomListFormatter> featuredFormatter_;
+    bool formatterGiven_ = false;
+    bool featuredFormatterGiven_ = false;
+    std::optional<IndexPath> revealed_;
     platform::ObserverRegistration dataSourceObservation_;
     platform::ObserverRegistration foregroundObservation_;
     bool waitToRequestUpdateDB_ = false;

@@ -5,9 +5,50 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/ui/View.h"
 
 namespace velmo::ui {
+
+class ArticleBarContent;
+
+// One text line of a formatted row.
+struct RowLine {
+    std::string text;
+    std::string fontName;  // empty: the system font
+    double fontSize = 0;   // 0: the system size
+    int numberOfLines = 1;
+    std::string alignment;  // "left", "center", "right"
+    std::optional<Color> color;
+};
+
+// How a list's formatter dresses a row; the backend draws it as given.
+struct RowLook {
+    double height = 44;
+    std::optional<Color> background;
+    std::vector<RowLine> lines;  // the visible lines, top to bottom
+    bool isRead = false;
+    double readOpacity = 1;    // applied to the whole row when read
+    std::string readDotImage;  // empty: no dot
+    bool thumbnailVisible = true;
+    std::string defaultThumbnail;  // shown until the picture arrives
+    std::optional<Color> thumbnailBorder;
+    std::optional<Color> selectedOverlay;
+    std::string cellClass;  // "StandardTableViewCell", "TwitterTableViewCell", ...
+};
+
+// How the list as a whole looks.
+struct ListLook {
+    std::optional<Color> background;
+    std::optional<Color> separator;
+    std::string headerText;   // the article header's label
+    std::string headerImage;  // its image name
+    double headerHeight = 0;  // 0: no header
+    bool whiteScrollIndicator = false;
+};
 
 struct RowInfo {
     std::string title;
@@ -16,6 +57,8 @@ struct RowInfo {
     std::string digest;  // the story's digest, when the row is one
     bool isAd = false;   // a banner slot
     std::string kind;    // free text for reports ("article", "video", "weather", ...)
+    bool selectable = true;
+    std::optional<RowLook> look;  // none: a plain row
 };
 
 // One of the list's streaming controls: the pull-to-refresh control above
@@ -37,6 +80,17 @@ class ListContent {
     virtual int numberOfRows(int section) const = 0;
     virtual RowInfo rowInfo(int section, int row) const = 0;
     virtual void didSelectRow(int section, int row) = 0;
+    virtual ListLook listLook() const { return {}; }
+    // Heights in points; 0 for a section without header.
+    virtual double rowHeight(int /*section*/, int /*row*/) const { return 44; }
+    virtual double headerHeight(int /*section*/) const { return 0; }
+    // A row's swipe menu (buttons 1 share, 2 save, 3 open); none by default.
+    virtual void revealRow(int /*section*/, int /*row*/) {}
+    virtual void pressRevealedButton(int /*section*/, int /*row*/, int /*button*/) {}
+    // The reader scrolled the list.
+    virtual void didScroll() {}
+    // The article bar above the rows, for lists that have one.
+    virtual ArticleBarContent* articleBar() { return nullptr; }
     // Pull to refresh and the end of the list being reached; nothing by default.
     virtual void pullToRefresh() {}
     virtual void scrolledToEnd() {}
