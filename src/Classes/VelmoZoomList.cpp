@@ -184,6 +184,8 @@ ui::RowInfo VelmoZoomList::rowInfo(int section, int row) const {
     if (info.title == VelmoDataSource::kWeatherRowTitle && info.digest.empty()) {
         info.kind = "weather";
         info.title = "Weather";
+        // The weather row is drawn by the weather list, not as a story.
+        info.look.reset();
     }
     return info;
 }
