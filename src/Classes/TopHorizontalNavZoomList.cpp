@@ -27,7 +27,9 @@ void TopHorizontalNavZoomList::setHorizontalBarDataSource(std::shared_ptr<VelmoD
     barObservation_.reset();
     if (!barDataSource_)
         return;
-    // A refresh of the bar's stories reloads the list with its bar.
+    // A refresh of the bar's stories rebuilds the bar. Only the bar: a
+    // full reload would restart the list's streaming and drop the answer
+    // of the pull that brought the bar its stories.
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     auto& center = platform::current().notifications();
     const void* sender = static_cast<const DataSource*>(barDataSource_.get());
@@ -38,7 +40,7 @@ void TopHorizontalNavZoomList::setHorizontalBarDataSource(std::shared_ptr<VelmoD
                             auto self =
                                 std::static_pointer_cast<TopHorizontalNavZoomList>(weakSelf.lock());
                             if (self)
-                                self->reload(true);
+                                self->reloadBar();
                         });
                     }));
 }
@@ -64,7 +66,7 @@ int TopHorizontalNavZoomList::cardCount() const {
     return nav_bar::cardCount(barArticles_ ? static_cast<int>(barArticles_->size()) : 0);
 }
 
-void TopHorizontalNavZoomList::reload(bool animated) {
+void TopHorizontalNavZoomList::reloadBar() {
     barArticles_.reset();
     readBarArticles();
     // The strip is built again and comes back to its first card.
@@ -74,6 +76,11 @@ void TopHorizontalNavZoomList::reload(bool animated) {
         bar_.moveToItem(0, false);
         bar_.reloadItems();
     }
+    setNeedsDisplay();
+}
+
+void TopHorizontalNavZoomList::reload(bool animated) {
+    reloadBar();
     VelmoZoomList::reload(animated);
 }
 

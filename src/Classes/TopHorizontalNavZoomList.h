@@ -72,6 +72,7 @@ class TopHorizontalNavZoomList : public VelmoZoomList, public ui::ArticleBarCont
 
   private:
     void readBarArticles();
+    void reloadBar();
     int cardCount() const;
     void articleSelected(int card);
     void openSelectedArticle();
