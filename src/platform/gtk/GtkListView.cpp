@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gtk/GtkArticleBar.h"
+#include "platform/gtk/GtkListStyle.h"
 #include "platform/gtk/GtkThumbnails.h"
 #include "platform/gtk/GtkWidgets.h"
 
@@ -13,10 +15,13 @@ constexpr const char* kLineWidgetsKey = "velmo-line";
 // The widgets of one recycled line: a story row, a banner slot or a
 // streaming control's spinner row, one of them visible.
 struct LineWidgets {
+    GtkWidget* cell;
     GtkWidget* row;
     GtkWidget* picture;
+    GtkWidget* dot;
     GtkWidget* title;
     GtkWidget* subtitle;
+    GtkWidget* third;
     GtkWidget* banner;
     GtkWidget* control;
     GtkWidget* spinner;
@@ -39,6 +44,7 @@ GtkWidget* bannerSlot() {
 
 GtkWidget* makeLine(LineWidgets& widgets) {
     GtkWidget* cell = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    widgets.cell = cell;
 
     widgets.row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
     gtk_widget_add_css_class(widgets.row, "velmo-row");
@@ -48,11 +54,18 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     gtk_box_append(GTK_BOX(widgets.row), widgets.picture);
     GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
     gtk_widget_set_hexpand(texts, TRUE);
+    gtk_widget_set_valign(texts, GTK_ALIGN_CENTER);
     widgets.title = gtkwidgets::label("", "velmo-row-title");
     widgets.subtitle = gtkwidgets::label("", "dim-label");
+    widgets.third = gtkwidgets::label("", "dim-label");
     gtk_box_append(GTK_BOX(texts), widgets.title);
     gtk_box_append(GTK_BOX(texts), widgets.subtitle);
+    gtk_box_append(GTK_BOX(texts), widgets.third);
     gtk_box_append(GTK_BOX(widgets.row), texts);
+    // The unread dot, on the right of the texts.
+    widgets.dot = gtk_label_new("");
+    gtk_widget_set_valign(widgets.dot, GTK_ALIGN_START);
+    gtk_box_append(GTK_BOX(widgets.row), widgets.dot);
     gtk_box_append(GTK_BOX(cell), widgets.row);
 
     widgets.banner = bannerSlot();
@@ -69,6 +82,30 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     return cell;
 }
 
+// A text line in its colour and size, or hidden.
+void showRowLine(GtkWidget* label, const ui::RowLine* line, bool bold) {
+    gtk_widget_set_visible(label, line != nullptr);
+    if (!line)
+        return;
+    gtk_label_set_markup(GTK_LABEL(label),
+                         ListStyle::markup(line->text, line->color, line->fontSize, bold).c_str());
+    gtk_label_set_lines(GTK_LABEL(label), line->numberOfLines > 0 ? line->numberOfLines : -1);
+    gtk_label_set_ellipsize(GTK_LABEL(label),
+                            line->numberOfLines > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    const float align = line->alignment == "right"    ? 1.0f
+                        : line->alignment == "center" ? 0.5f
+                                                      : 0.0f;
+    gtk_label_set_xalign(GTK_LABEL(label), align);
+}
+
+void showPlainText(GtkWidget* label, const std::string& text) {
+    gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    gtk_label_set_lines(GTK_LABEL(label), -1);
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_NONE);
+    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+    gtk_widget_set_visible(label, !text.empty());
+}
+
 LineWidgets* widgetsOf(GtkListItem* item) {
     GtkWidget* cell = gtk_list_item_get_child(item);
     return cell ? static_cast<LineWidgets*>(g_object_get_data(G_OBJECT(cell), kLineWidgetsKey))
@@ -79,7 +116,17 @@ LineWidgets* widgetsOf(GtkListItem* item) {
 
 ListView::ListView(std::weak_ptr<ui::ViewController> screen, Thumbnails& thumbnails)
     : screen_(std::move(screen)), thumbnails_(thumbnails) {
-    scroller_ = GTK_WIDGET(g_object_ref_sink(gtk_scrolled_window_new()));
+    style_ = std::make_unique<ListStyle>();
+    root_ = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+    gtk_widget_add_css_class(root_, style_->cssClass().c_str());
+    gtk_widget_set_vexpand(root_, TRUE);
+    gtk_widget_set_hexpand(root_, TRUE);
+    bar_ = std::make_unique<ArticleBar>(screen_, thumbnails_);
+    gtk_box_append(GTK_BOX(root_), bar_->widget());
+    header_ = gtkwidgets::label("", "velmo-list-header");
+    gtk_widget_set_visible(header_, FALSE);
+    gtk_box_append(GTK_BOX(root_), header_);
+    scroller_ = gtk_scrolled_window_new();
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller_), GTK_POLICY_NEVER,
                                    GTK_POLICY_AUTOMATIC);
     gtk_widget_set_vexpand(scroller_, TRUE);
@@ -101,6 +148,10 @@ ListView::ListView(std::weak_ptr<ui::ViewController> screen, Thumbnails& thumbna
     g_signal_connect(list, "activate", G_CALLBACK(&ListView::lineActivated), this);
     g_signal_connect(scroller_, "edge-reached", G_CALLBACK(&ListView::edgeReached), this);
     g_signal_connect(scroller_, "edge-overshot", G_CALLBACK(&ListView::edgeOvershot), this);
+    // Scrolling closes a row's open swipe menu.
+    g_signal_connect(gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller_)),
+                     "value-changed", G_CALLBACK(&ListView::scrolled), this);
+    gtk_box_append(GTK_BOX(root_), scroller_);
 }
 
 ListView::~ListView() {
@@ -108,8 +159,11 @@ ListView::~ListView() {
     if (GtkWidget* list = gtk_scrolled_window_get_child(GTK_SCROLLED_WINDOW(scroller_)))
         g_signal_handlers_disconnect_by_data(list, this);
     g_signal_handlers_disconnect_by_data(scroller_, this);
-    gtkwidgets::detach(scroller_);
-    g_object_unref(scroller_);
+    g_signal_handlers_disconnect_by_data(
+        gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller_)), this);
+    bar_.reset();
+    gtkwidgets::detach(root_);
+    g_object_unref(root_);
     g_object_unref(factory_);
     g_object_unref(model_);
 }
@@ -128,7 +182,6 @@ void ListView::reload(ui::ListContent& list) {
             Line line;
             line.section = section;
             line.row = index;
-            line.info = list.rowInfo(section, index);
             lines.push_back(std::move(line));
         }
     }
@@ -141,6 +194,11 @@ void ListView::reload(ui::ListContent& list) {
     GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller_));
     double scrolled = gtk_adjustment_get_value(adjustment);
     lines_ = std::move(lines);
+    const ui::ListLook look = list.listLook();
+    style_->apply(look);
+    gtk_label_set_text(GTK_LABEL(header_), look.headerText.c_str());
+    gtk_widget_set_visible(header_, look.headerHeight > 0 && !look.headerText.empty());
+    bar_->reload();
     std::vector<const char*> items(lines_.size(), "");
     items.push_back(nullptr);
     gtk_string_list_splice(model_, 0, g_list_model_get_n_items(G_LIST_MODEL(model_)), items.data());
@@ -169,12 +227,25 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
     if (!widgets || position >= view->lines_.size())
         return;
     const Line& line = view->lines_[position];
+    auto screen = view->screen_.lock();
+    auto* list = screen ? screen->listContent() : nullptr;
     bool control = line.section < 0;
-    bool ad = !control && line.info.isAd;
+    // The list may have changed since the lines were taken: a row it no
+    // longer has shows nothing.
+    ui::RowInfo info;
+    if (!control && list && line.section < list->numberOfSections() &&
+        line.row < list->numberOfRows(line.section)) {
+        info = list->rowInfo(line.section, line.row);
+    }
+    bool ad = !control && info.isAd;
     gtk_widget_set_visible(widgets->control, control);
     gtk_widget_set_visible(widgets->banner, ad);
     gtk_widget_set_visible(widgets->row, !control && !ad);
-    gtk_list_item_set_activatable(item, !control && !ad);
+    gtk_list_item_set_activatable(item, !control && !ad && info.selectable);
+    const double height = info.look ? info.look->height : -1;
+    gtk_widget_set_size_request(widgets->cell, -1, height > 0 ? static_cast<int>(height) : -1);
+    gtk_widget_set_opacity(widgets->row,
+                           info.look && info.look->isRead ? info.look->readOpacity : 1);
     if (control) {
         gtk_label_set_text(GTK_LABEL(widgets->controlText), line.controlText.c_str());
         gtk_spinner_start(GTK_SPINNER(widgets->spinner));
@@ -182,16 +253,32 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
     }
     if (ad)
         return;
-    gtk_label_set_text(GTK_LABEL(widgets->title), line.info.title.c_str());
-    gtk_label_set_text(GTK_LABEL(widgets->subtitle), line.info.subtitle.c_str());
-    gtk_widget_set_visible(widgets->subtitle, !line.info.subtitle.empty());
-    bool thumbnail = !line.info.thumbnailURL.empty();
+    if (info.look && !info.look->lines.empty()) {
+        const auto& lines = info.look->lines;
+        showRowLine(widgets->title, &lines[0], true);
+        showRowLine(widgets->subtitle, lines.size() > 1 ? &lines[1] : nullptr, false);
+        showRowLine(widgets->third, lines.size() > 2 ? &lines[2] : nullptr, false);
+    } else {
+        showPlainText(widgets->title, info.title);
+        showPlainText(widgets->subtitle, info.subtitle);
+        gtk_widget_set_visible(widgets->third, FALSE);
+    }
+    // The unread dot in the row's highlight colour (the section's).
+    const bool dot = info.look && !info.look->readDotImage.empty();
+    gtk_widget_set_visible(widgets->dot, dot);
+    if (dot) {
+        auto color = info.look->selectedOverlay;
+        if (color)
+            color->alpha = 1;
+        gtk_label_set_markup(
+            GTK_LABEL(widgets->dot),
+            ListStyle::markup("\u25CF", color ? color : info.look->thumbnailBorder).c_str());
+    }
+    bool thumbnail = !info.thumbnailURL.empty() && (!info.look || info.look->thumbnailVisible);
     gtk_widget_set_visible(widgets->picture, thumbnail);
     if (thumbnail) {
         // The list's own pictures (the media cache's) when it has them.
-        auto screen = view->screen_.lock();
-        view->thumbnails_.show(line.info.thumbnailURL, GTK_PICTURE(widgets->picture),
-                               screen ? screen->listContent() : nullptr);
+        view->thumbnails_.show(info.thumbnailURL, GTK_PICTURE(widgets->picture), list);
     }
 }
 
@@ -215,6 +302,12 @@ void ListView::lineActivated(GtkListView*, guint position, gpointer self) {
         line.row >= list->numberOfRows(line.section))
         return;
     list->didSelectRow(line.section, line.row);
+}
+
+void ListView::scrolled(GtkAdjustment*, gpointer self) {
+    auto screen = static_cast<ListView*>(self)->screen_.lock();
+    if (auto* list = screen ? screen->listContent() : nullptr)
+        list->didScroll();
 }
 
 void ListView::edgeReached(GtkScrolledWindow*, GtkPositionType position, gpointer self) {
