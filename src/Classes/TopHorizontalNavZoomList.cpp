@@ -15,7 +15,10 @@ TopHorizontalNavZoomList::TopHorizontalNavZoomList(std::shared_ptr<DataSource> d
     bar_.numberOfItems = [this] { return cardCount(); };
     bar_.widthOfItems = [] { return std::optional<int>(kCardWidth); };
     bar_.hasViewForItem = [this](int row) { return row >= 0 && row < cardCount(); };
-    bar_.didSelectItem = [this](int row, bool) { selectedBarRow_ = row; };
+    bar_.didSelectItem = [this](int row, bool) {
+        selectedBarRow_ = row;
+        setNeedsDisplay();
+    };
     bar_.didResignSelectedItem = [this](int row) {
         if (highlighted_ == row)
             highlighted_.reset();

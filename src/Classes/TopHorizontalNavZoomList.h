@@ -52,7 +52,7 @@ class TopHorizontalNavZoomList : public VelmoZoomList, public ui::ArticleBarCont
     ui::ArticleBarContent* articleBar() override { return this; }
     bool barShown() const override;
     std::vector<ui::RowInfo> barCards() const override;
-    double barItemWidth() const override { return bar_.geometry().itemWidth; }
+    double barItemWidth() const override { return nav_bar::itemWidth(true, kCardWidth); }
     double barSeparatorWidth() const override { return kSeparatorWidth; }
     double barOffset() const override { return bar_.offset(); }
     double barContentWidth() const override;

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "platform/Json.h"
+#include "platform/PropertyList.h"
 
 namespace velmo::testing {
 namespace {
@@ -65,9 +67,15 @@ std::optional<std::string> desktopUnavailable() {
 }
 
 DesktopSession::DesktopSession(const std::string& device,
-                               const std::vector<std::string>& readerOptions) {
+                               const std::vector<std::string>& readerOptions,
+                               const Dictionary& preferences) {
     if (!startDisplay() || !startBackend())
         return;
+    if (!preferences.empty()) {
+        const std::string folder = dataDirectory() + "/Library/Preferences";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/preferences.plist") << plist::toXml(Value(preferences));
+    }
     // The sandbox of WebKit's web process cannot start as root in a
     // container; tests run without it (a person's run keeps it).
     setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);

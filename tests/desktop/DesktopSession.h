@@ -41,10 +41,12 @@ class VirtualDisplay {
 
 class DesktopSession {
   public:
-    // device: "phone" or "tablet"; more options for the reader may follow.
+    // device: "phone" or "tablet"; more options for the reader may follow,
+    // and the stored preferences it finds when it starts.
     // Check started() before use.
     explicit DesktopSession(const std::string& device,
-                            const std::vector<std::string>& readerOptions = {});
+                            const std::vector<std::string>& readerOptions = {},
+                            const Dictionary& preferences = {});
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;

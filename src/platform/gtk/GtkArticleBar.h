@@ -1,11 +1,11 @@
 #pragma once
 
-// The article bar above a story list on the desktop: a horizontal strip of
-// cards (thumbnail, title, unread dot, video mark) placed where the bar's
-// model says, scrolled to its offset. A click on a card goes to the model,
+// The article bar above a story list on the desktop: a strip of cards
+// (thumbnail, title, unread dot, video mark) each placed where the bar's
+// model puts it at the model's offset. A click on a card goes to the model,
 // which scrolls another card to the centre or opens the centred one; a
-// touchpad scroll ends by snapping to the card under the centre. Main
-// thread only.
+// touchpad scroll moves the strip and ends by snapping to the card under
+// the centre; a wheel step moves one card. Main thread only.
 
 #include <gtk/gtk.h>
 
@@ -35,18 +35,23 @@ class ArticleBar {
   private:
     static void cardClicked(GtkButton* button, gpointer self);
     static void scrollBegan(GtkEventControllerScroll*, gpointer self);
+    static gboolean scrolled(GtkEventControllerScroll*, double dx, double dy, gpointer self);
     static void scrollEnded(GtkEventControllerScroll*, gpointer self);
+    // Places the cards at an offset of the strip.
+    void place(double offset);
     static void laidOut(GtkDrawingArea*, int width, int height, gpointer self);
 
     std::weak_ptr<ui::ViewController> screen_;
     Thumbnails& thumbnails_;
     GtkWidget* root_;  // header over the strip
     GtkWidget* header_;
-    GtkWidget* scroller_;
-    GtkWidget* strip_;
+    GtkWidget* strip_;  // a fixed layout, clipped
     std::vector<GtkWidget*> cards_;
     std::vector<GtkWidget*> pictures_;
     int laidOutWidth_ = 0;
+    guint relayout_ = 0;  // the pending move after a change of width
+    bool dragging_ = false;
+    double dragOffset_ = 0;
 };
 
 }  // namespace velmo::platform

@@ -42,7 +42,7 @@ void ListStyle::apply(const ui::ListLook& look) {
         const std::string background = listStyleRgba(*look.background);
         css += self + ", " + self + " listview, " + self +
                " listview > row { background-color: " + background + "; }\n";
-        css += self + " .velmo-list-header { color: " +
+        css += self + " .velmo-list-header, " + self + " .velmo-bar-title { color: " +
                listStyleRgba(look.background->red + look.background->green + look.background->blue <
                                      1.5
                                  ? ui::Color{1, 1, 1, 1}

@@ -18,6 +18,7 @@ struct LineWidgets {
     GtkWidget* cell;
     GtkWidget* row;
     GtkWidget* picture;
+    GtkWidget* pictureFrame;
     GtkWidget* dot;
     GtkWidget* title;
     GtkWidget* subtitle;
@@ -49,9 +50,9 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     widgets.row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
     gtk_widget_add_css_class(widgets.row, "velmo-row");
     widgets.picture = gtk_picture_new();
-    gtk_widget_set_size_request(widgets.picture, 72, 54);
     gtk_picture_set_content_fit(GTK_PICTURE(widgets.picture), GTK_CONTENT_FIT_COVER);
-    gtk_box_append(GTK_BOX(widgets.row), widgets.picture);
+    widgets.pictureFrame = gtkwidgets::fixedFrame(widgets.picture, 72, 54);
+    gtk_box_append(GTK_BOX(widgets.row), widgets.pictureFrame);
     GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
     gtk_widget_set_hexpand(texts, TRUE);
     gtk_widget_set_valign(texts, GTK_ALIGN_CENTER);
@@ -275,7 +276,7 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
             ListStyle::markup("\u25CF", color ? color : info.look->thumbnailBorder).c_str());
     }
     bool thumbnail = !info.thumbnailURL.empty() && (!info.look || info.look->thumbnailVisible);
-    gtk_widget_set_visible(widgets->picture, thumbnail);
+    gtk_widget_set_visible(widgets->pictureFrame, thumbnail);
     if (thumbnail) {
         // The list's own pictures (the media cache's) when it has them.
         view->thumbnails_.show(info.thumbnailURL, GTK_PICTURE(widgets->picture), list);

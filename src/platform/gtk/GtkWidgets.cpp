@@ -43,4 +43,18 @@ GtkWidget* label(const char* text, const char* cssClass) {
     return widget;
 }
 
+GtkWidget* fixedFrame(GtkWidget* picture, int width, int height) {
+    // A scrolled window without bars asks for no more than its own size and
+    // gives its child the whole of it; the picture may shrink to any size.
+    GtkWidget* frame = gtk_scrolled_window_new();
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(frame), GTK_POLICY_EXTERNAL,
+                                   GTK_POLICY_EXTERNAL);
+    gtk_widget_set_size_request(frame, width, height);
+    gtk_widget_set_valign(frame, GTK_ALIGN_CENTER);
+    gtk_widget_set_hexpand(frame, FALSE);
+    gtk_picture_set_can_shrink(GTK_PICTURE(picture), TRUE);
+    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(frame), picture);
+    return frame;
+}
+
 }  // namespace velmo::platform::gtkwidgets

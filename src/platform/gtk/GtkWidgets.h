@@ -18,4 +18,8 @@ void clearBox(GtkBox* box);
 // A label with a CSS class, wrapping at word boundaries.
 GtkWidget* label(const char* text, const char* cssClass = nullptr);
 
+// A frame of a fixed size around a picture: the picture fills it (as its
+// content fit says) whatever the size of its image.
+GtkWidget* fixedFrame(GtkWidget* picture, int width, int height);
+
 }  // namespace velmo::platform::gtkwidgets

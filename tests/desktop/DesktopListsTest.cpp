@@ -1,0 +1,78 @@
+// The story lists on the desktop, in both colour themes: rows dressed by
+// the theme's formatter, the section's header and colours, the unread
+// dots, and the article bar whose centred card opens its story.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "desktop/DesktopSession.h"
+
+namespace velmo::testing {
+namespace {
+
+bool desktopListsMainScreenUp(const Dictionary& state) {
+    const Array* stack = state.get("stack").array();
+    const Array* presented = state.get("presented").array();
+    return stack && !stack->empty() && (*stack)[0] == Value("VelmoViewController") && presented &&
+           presented->empty();
+}
+
+bool desktopListsDone(const Dictionary& event) {
+    return event.get("event") == Value("done");
+}
+
+class DesktopListsTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (auto why = desktopUnavailable())
+            GTEST_SKIP() << *why;
+    }
+};
+
+TEST_P(DesktopListsTest, ShowsTheThemesRowsHeaderAndArticleBar) {
+    const std::string theme = GetParam();
+    DesktopSession reader("phone", {}, Dictionary{{"COLOR_THEME", theme}});
+    ASSERT_TRUE(reader.started()) << reader.failure();
+    ASSERT_TRUE(desktopListsDone(reader.command({{"do", "launch"}}))) << reader.transcript();
+    ASSERT_TRUE(reader.waitForState(desktopListsMainScreenUp, 90)) << reader.transcript();
+    for (int i = 0; i < 3 && reader.state().get("stack").size() > 1; ++i)
+        reader.command({{"do", "back"}});
+
+    auto look = reader.command({{"do", "list-look"}});
+    ASSERT_TRUE(desktopListsDone(look)) << reader.transcript();
+    EXPECT_EQ(look["list"]["background"], Value(theme == "Dark" ? "#000000FF" : "#FFFFFFFF"));
+    EXPECT_EQ(look["list"]["whiteScrollIndicator"], Value(theme == "Dark"));
+    EXPECT_EQ(look["list"]["header"], Value("Top Stories"));
+    bool dressed = false;
+    for (const auto& row : *look.get("rows").array()) {
+        if (row["cell"] == Value("VelmoStandardVideoTableViewCell")) {
+            dressed = true;
+            EXPECT_EQ(row["dot"], Value("dot_topstories.png"));
+            EXPECT_EQ(row["height"].doubleValue(), 90);
+        }
+    }
+    EXPECT_TRUE(dressed) << reader.transcript();
+    auto window = reader.command({{"do", "screenshot"},
+                                  {"of", "window"},
+                                  {"path", reader.directory().file(theme + ".png")}});
+    ASSERT_TRUE(desktopListsDone(window)) << reader.transcript();
+    EXPECT_GT(window.get("colours").intValue(), 100) << "the list is not drawn";
+
+    // The bar: the second card comes to the centre, a second click opens it.
+    auto bar = reader.command({{"do", "article-bar"}, {"card", 1}});
+    ASSERT_TRUE(desktopListsDone(bar)) << reader.transcript();
+    EXPECT_EQ(bar.get("selected"), Value(1));
+    EXPECT_EQ(bar.get("itemWidth").doubleValue(), 214);
+    reader.command({{"do", "article-bar"}, {"card", 1}});
+    auto opened = reader.waitForState(
+        [](const Dictionary& state) { return state.get("front") == Value("VelmoMarrowcapViewer"); },
+        30);
+    EXPECT_TRUE(opened) << reader.transcript();
+    ASSERT_TRUE(desktopListsDone(reader.command({{"do", "quit"}}, std::chrono::seconds(60))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DesktopListsTest, ::testing::Values("Dark", "Light"));
+
+}  // namespace
+}  // namespace velmo::testing
