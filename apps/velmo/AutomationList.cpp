@@ -1,9 +1,17 @@
 #include "AutomationList.h"
 
+#include <algorithm>
+
+#include "Classes/Database/ContentItem.h"
+#include "Classes/Database/ContentItemDetail.h"
+#include "lists/ZoomListFormatter.h"
+
 namespace velmo::desktop {
 
-AutomationList::AutomationList(int rows, std::string thumbnailPattern)
-    : rows_(rows), thumbnailPattern_(std::move(thumbnailPattern)) {
+AutomationList::AutomationList(int rows, std::string thumbnailPattern, std::string formatterName)
+    : rows_(rows),
+      thumbnailPattern_(std::move(thumbnailPattern)),
+      formatterName_(std::move(formatterName)) {
     title = "Rows";
 }
 
@@ -19,6 +27,26 @@ ui::RowInfo AutomationList::rowInfo(int section, int row) const {
         info.thumbnailURL = thumbnailPattern_;
         info.thumbnailURL.replace(at, 2, number);
     }
+    auto formatter =
+        formatterName_.empty() ? nullptr : ZoomListFormatter::formatterForName(formatterName_);
+    if (!formatter)
+        return info;
+    // A story as the content database would give it.
+    auto item = std::make_shared<ContentItem>();
+    item->setTitle(info.title);
+    item->setSubtitle(info.subtitle);
+    item->setIconUrl(info.thumbnailURL);
+    item->setDigest("generated-" + number);
+    item->setPubDate(1700000000 - row * 600);
+    auto detail = std::make_shared<ContentItemDetail>();
+    detail->setExcerpt("The generated story number " + number +
+                       " has an excerpt of two lines or so, as the stories of the lists have.");
+    item->setDetail(detail);
+    ui::RowLook look;
+    const IndexPath indexPath{row, section};
+    formatter->formatCell(look, indexPath, *item);
+    look.height = std::max(44.0, formatter->heightForRow(indexPath, item.get()));
+    info.look = std::move(look);
     return info;
 }
 

@@ -4,7 +4,9 @@
 // long list, apart from the application's own lists (which hold about a
 // hundred stories at most): `rows` rows, each with a title, a subtitle and a
 // thumbnail whose address is the pattern with "{}" replaced by the row's
-// number. Tapping a row does nothing.
+// number. With a formatter name, each row is dressed by that formatter of
+// the configuration as a story row of the application's lists is (a story
+// with a title, an excerpt and a date). Tapping a row does nothing.
 
 #include <memory>
 #include <string>
@@ -16,7 +18,7 @@ namespace velmo::desktop {
 
 class AutomationList : public ui::ViewController, public ui::ListContent {
   public:
-    AutomationList(int rows, std::string thumbnailPattern);
+    AutomationList(int rows, std::string thumbnailPattern, std::string formatterName = {});
 
     std::string className() const override { return "AutomationList"; }
     ui::ListContent* listContent() override { return this; }
@@ -28,6 +30,7 @@ class AutomationList : public ui::ViewController, public ui::ListContent {
   private:
     int rows_;
     std::string thumbnailPattern_;
+    std::string formatterName_;
 };
 
 }  // namespace velmo::desktop

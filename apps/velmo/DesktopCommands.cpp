@@ -128,8 +128,10 @@ CommandResult openList(Runner& runner, const Dictionary& request) {
     if (!rows.isInteger() || rows.intValue() < 0 || rows.intValue() > 1'000'000)
         return CommandResult::fail("\"rows\" must be a whole number up to 1000000");
     const std::string* thumbnail = request.get("thumbnail").string();
-    auto screen = std::make_shared<AutomationList>(static_cast<int>(rows.intValue()),
-                                                   thumbnail ? *thumbnail : "");
+    const std::string* formatter = request.get("formatter").string();
+    auto screen =
+        std::make_shared<AutomationList>(static_cast<int>(rows.intValue()),
+                                         thumbnail ? *thumbnail : "", formatter ? *formatter : "");
     if (!openScreen(runner, screen))
         return CommandResult::fail("the window shows no screen to open a list from");
     return CommandResult::done({{"rows", rows.intValue()}});

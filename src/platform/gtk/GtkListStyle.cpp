@@ -80,8 +80,10 @@ std::string ListStyle::markup(const std::string& text, const std::optional<ui::C
         if (alpha < 100)
             attributes += " fgalpha=\"" + std::to_string(std::max(1L, alpha)) + "%\"";
     }
+    // The formatter's sizes are screen points: one pixel each, 3/4 of a
+    // typographic point at 96 dots an inch.
     if (fontSize > 0)
-        attributes += " size=\"" + std::to_string(std::lround(fontSize * 1024)) + "\"";
+        attributes += " size=\"" + std::to_string(std::lround(fontSize * 0.75 * 1024)) + "\"";
     if (bold)
         attributes += " weight=\"bold\"";
     std::string out = attributes.empty() ? std::string(escaped)

@@ -27,7 +27,8 @@ class ListStyle {
 
     // "#RRGGBB" of a colour, and its alpha (0-1).
     static std::string rgbHex(const ui::Color& color);
-    // The text in the colour (escaped), for gtk_label_set_markup.
+    // The text in the colour (escaped) and size (screen points), for
+    // gtk_label_set_markup.
     static std::string markup(const std::string& text, const std::optional<ui::Color>& color,
                               double fontSize = 0, bool bold = false);
 

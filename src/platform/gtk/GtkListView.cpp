@@ -23,6 +23,7 @@ struct LineWidgets {
     GtkWidget* title;
     GtkWidget* subtitle;
     GtkWidget* third;
+    GtkWidget* textsFrame;
     GtkWidget* banner;
     GtkWidget* control;
     GtkWidget* spinner;
@@ -53,7 +54,7 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     gtk_picture_set_content_fit(GTK_PICTURE(widgets.picture), GTK_CONTENT_FIT_COVER);
     widgets.pictureFrame = gtkwidgets::fixedFrame(widgets.picture, 72, 54);
     gtk_box_append(GTK_BOX(widgets.row), widgets.pictureFrame);
-    GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+    GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_widget_set_hexpand(texts, TRUE);
     gtk_widget_set_valign(texts, GTK_ALIGN_CENTER);
     widgets.title = gtkwidgets::label("", "velmo-row-title");
@@ -62,7 +63,15 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     gtk_box_append(GTK_BOX(texts), widgets.title);
     gtk_box_append(GTK_BOX(texts), widgets.subtitle);
     gtk_box_append(GTK_BOX(texts), widgets.third);
-    gtk_box_append(GTK_BOX(widgets.row), texts);
+    // The texts lie in a frame of the row's height: the list measures the
+    // frame, and the labels are laid out once, at the width they get,
+    // rather than measured for every width the list asks about.
+    widgets.textsFrame = gtk_scrolled_window_new();
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widgets.textsFrame), GTK_POLICY_EXTERNAL,
+                                   GTK_POLICY_EXTERNAL);
+    gtk_widget_set_hexpand(widgets.textsFrame, TRUE);
+    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(widgets.textsFrame), texts);
+    gtk_box_append(GTK_BOX(widgets.row), widgets.textsFrame);
     // The unread dot, on the right of the texts.
     widgets.dot = gtk_label_new("");
     gtk_widget_set_valign(widgets.dot, GTK_ALIGN_START);
@@ -245,6 +254,12 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
     gtk_list_item_set_activatable(item, !control && !ad && info.selectable);
     const double height = info.look ? info.look->height : -1;
     gtk_widget_set_size_request(widgets->cell, -1, height > 0 ? static_cast<int>(height) : -1);
+    // A dressed row is as high as its formatter says; a plain row's texts
+    // take the height they need.
+    gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(widgets->textsFrame),
+                                                     height <= 0);
+    gtk_widget_set_size_request(widgets->textsFrame, -1,
+                                height > 0 ? std::max(0, static_cast<int>(height) - 12) : -1);
     gtk_widget_set_opacity(widgets->row,
                            info.look && info.look->isRead ? info.look->readOpacity : 1);
     if (control) {
