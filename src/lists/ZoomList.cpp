@@ -3,6 +3,7 @@
 #include "Classes/Database/ApplicationServices.h"
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/MediaCache.h"
+#include "Classes/Database/ReadStatusManager.h"
 #include "bridge/WebViewController.h"
 #include "lists/DataSource.h"
 #include "lists/ZoomListFormatter.h"
@@ -105,6 +106,13 @@ void ZoomList::dataSourceUpdated() {
 
 void ZoomList::viewWillAppear(bool /*animated*/) {
     waitToRequestUpdateDB_ = !requestDatabaseUpdate();
+    updateTableViewCellsReadStatus(0);
+}
+
+void ZoomList::updateTableViewCellsReadStatus(int /*section*/) {
+    auto read = ReadStatusManager::getReadItemsSinceMarker();
+    if (read && !read->empty())
+        setNeedsDisplay();
 }
 
 void ZoomList::viewDidAppear(bool /*animated*/) {

@@ -70,6 +70,9 @@ class ZoomList : public ui::ViewController, public ui::ListContent {
 
     // Shows the data source's rows again.
     virtual void reload(bool animated);
+    // Rows read since the read-status marker are drawn again (read rows
+    // fade and lose their dot); the rows are dressed when drawn.
+    void updateTableViewCellsReadStatus(int section);
     std::size_t reloadCount() const { return reloads_; }
 
     // ---- Rows, as the backend and the runner see them ----
