@@ -11,13 +11,6 @@
 namespace velmo::testing {
 namespace {
 
-bool desktopListsMainScreenUp(const Dictionary& state) {
-    const Array* stack = state.get("stack").array();
-    const Array* presented = state.get("presented").array();
-    return stack && !stack->empty() && (*stack)[0] == Value("VelmoViewController") && presented &&
-           presented->empty();
-}
-
 bool desktopListsDone(const Dictionary& event) {
     return event.get("event") == Value("done");
 }
@@ -35,7 +28,7 @@ TEST_P(DesktopListsTest, ShowsTheThemesRowsHeaderAndArticleBar) {
     DesktopSession reader("phone", {}, Dictionary{{"COLOR_THEME", theme}});
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(desktopListsDone(reader.command({{"do", "launch"}}))) << reader.transcript();
-    ASSERT_TRUE(reader.waitForState(desktopListsMainScreenUp, 90)) << reader.transcript();
+    ASSERT_TRUE(reader.waitForState(mainScreenUp, 90)) << reader.transcript();
     for (int i = 0; i < 3 && reader.state().get("stack").size() > 1; ++i)
         reader.command({{"do", "back"}});
 
