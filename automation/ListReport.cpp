@@ -1,7 +1,7 @@
 #include "ListReport.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/ui/ArticleBarContent.h"
