@@ -23,6 +23,7 @@ class FirstUseScreensTest : public HeadlessTest {
         stack_ = std::make_shared<ui::NavigationController>();
         stack_->setViewControllers({std::make_shared<ui::ViewController>()}, false);
         platform().window().setRootViewController(stack_);
+        platform().window().makeKeyAndVisible();
         stack_->pushViewController(screen, false);
         runUntilIdle();
     }
@@ -31,6 +32,12 @@ class FirstUseScreensTest : public HeadlessTest {
         for (const auto& screen : stack_->viewControllers())
             names.push_back(screen->className());
         return names;
+    }
+
+    // The screens go before the platform they observe.
+    void TearDown() override {
+        stack_.reset();
+        HeadlessTest::TearDown();
     }
 
     std::shared_ptr<ui::NavigationController> stack_;

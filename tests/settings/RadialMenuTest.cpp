@@ -87,11 +87,20 @@ class RadialMenuTest : public HeadlessTest {
         stack_ = std::make_shared<ui::NavigationController>();
         stack_->setViewControllers({std::make_shared<ui::ViewController>()}, false);
         platform().window().setRootViewController(stack_);
+        platform().window().makeKeyAndVisible();
         stack_->pushViewController(menu_, false);
         runUntilIdle();
         advance(1);  // every feed revealed
     }
     bool menuShown() const { return stack_->topViewController() == menu_; }
+
+    // The screens go before the platform they observe.
+    void TearDown() override {
+        main_.reset();
+        menu_.reset();
+        stack_.reset();
+        HeadlessTest::TearDown();
+    }
 
     std::shared_ptr<RadialRecordingMain> main_;
     std::shared_ptr<RadialMenuViewController> menu_;

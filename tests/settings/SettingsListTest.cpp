@@ -22,7 +22,7 @@ namespace {
 // An about page that keeps the section it was made with.
 class SettingsProbeAboutPage : public ui::ViewController {
   public:
-    explicit SettingsProbeAboutPage(Dictionary section) : section(std::move(section)) {}
+    explicit SettingsProbeAboutPage(Dictionary made) : section(std::move(made)) {}
     std::string className() const override { return "SettingsProbeAboutPage"; }
     Dictionary section;
 };
@@ -55,6 +55,7 @@ class SettingsListTest : public HeadlessTest {
         root_ = std::make_shared<ui::NavigationController>();
         root_->setViewControllers({std::make_shared<ui::ViewController>()}, false);
         platform().window().setRootViewController(root_);
+        platform().window().makeKeyAndVisible();
         auto settings = std::make_shared<VelmoSettingsViewController>();
         stack_ = std::make_shared<ui::NavigationController>();
         stack_->setViewControllers({settings}, false);
@@ -76,6 +77,13 @@ class SettingsListTest : public HeadlessTest {
                 return row;
         }
         return -1;
+    }
+
+    // The screens go before the platform they observe.
+    void TearDown() override {
+        root_.reset();
+        stack_.reset();
+        HeadlessTest::TearDown();
     }
 
     std::shared_ptr<ui::NavigationController> root_;

@@ -6,6 +6,7 @@
 #include "Classes/Database/ApplicationServices.h"
 #include "platform/AppContext.h"
 #include "platform/AsciiText.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/ui/NavigationController.h"
@@ -204,6 +205,20 @@ void SettingsViewController::didSelectRow(int section, int row) {
 }
 
 void SettingsViewController::launchCustomItem(int /*row*/) {}
+
+bool SettingsViewController::requestThumbnail(const std::string& url, ui::ThumbnailReady ready,
+                                              std::shared_ptr<void>& /*handle*/) {
+    std::shared_ptr<const std::string> encoded;
+    auto dot = url.rfind('.');
+    auto path = platform::current().bundle().pathForResource(
+        url.substr(0, dot), dot == std::string::npos ? "" : url.substr(dot + 1));
+    if (path) {
+        if (auto bytes = platform::files::read(*path))
+            encoded = std::make_shared<const std::string>(std::move(*bytes));
+    }
+    ready(std::move(encoded));
+    return true;
+}
 
 // ---- Service settings and about pages ----
 

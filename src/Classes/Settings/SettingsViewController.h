@@ -108,6 +108,9 @@ class SettingsViewController : public ui::ViewController,
     int numberOfRows(int section) const override;
     ui::RowInfo rowInfo(int section, int row) const override;
     void didSelectRow(int section, int row) override;
+    // A row's picture comes from the bundle (none when it has no such file).
+    bool requestThumbnail(const std::string& url, ui::ThumbnailReady ready,
+                          std::shared_ptr<void>& handle) override;
     ui::ListContent* listContent() override { return this; }
     std::vector<ui::ButtonInfo> buttons() const override { return {}; }
     bool pressButton(const std::string& /*name*/) override { return false; }
