@@ -98,6 +98,9 @@ TEST_F(FirstUseScreensTest, TheBackgroundFollowsTheDevice) {
 }
 
 TEST_F(FirstUseScreensTest, AChoiceStoresTheThemeAndLeavesByTheModesWay) {
+    // The lists listen under the chooser's name.
+    ASSERT_STREQ(ColorThemeSelectionViewController::kSettingsChangedNotification,
+                 kVelmoSettingsChangedNotification);
     for (bool firstUse : {true, false}) {
         SCOPED_TRACE(firstUse);
         preferences().setObject(prefs::kShowColorChooser, Value(prefs::kYes));

@@ -1,6 +1,5 @@
 #include "Classes/Settings/ColorThemeSelectionViewController.h"
 
-#include "Classes/VelmoZoomList.h"
 #include "platform/Platform.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
@@ -28,7 +27,7 @@ void ColorThemeSelectionViewController::choose(std::string_view theme) {
     auto& platform = platform::current();
     platform.preferences().setObject(prefs::kColorTheme, Value(theme));
     platform.preferences().setObject(prefs::kShowColorChooser, Value(prefs::kNo));
-    platform.notifications().post(kVelmoSettingsChangedNotification);
+    platform.notifications().post(kSettingsChangedNotification);
     if (inFTUEMode_) {
         if (auto navigation = navigationController())
             navigation->popViewController(false);

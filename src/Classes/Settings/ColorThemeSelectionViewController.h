@@ -19,6 +19,8 @@ class ColorThemeSelectionViewController : public ui::ViewController, public ui::
   public:
     static constexpr const char* kClassName = "ColorThemeSelectionViewController";
     static constexpr const char* kChangedMessage = "Your color theme has\nbeen changed.";
+    // Posted after a choice; the main screen and its lists observe it.
+    static constexpr const char* kSettingsChangedNotification = "Qenvo-Velmo-Settings-Changed";
     static constexpr const char* kFirstUseText =
         "Choose how your news looks. You can change it any time in Settings.";
 
