@@ -35,6 +35,7 @@ CommandTable makeCommandTable() {
     addMediaCommands(table);
     addNetworkCommands(table);
     addLocationCommands(table);
+    addMenuCommands(table);
     return table;
 }
 

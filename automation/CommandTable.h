@@ -49,17 +49,18 @@ void addAppCommands(CommandTable& table);    // launch, background, foreground, 
 void addClockCommands(CommandTable& table);  // advance, idle
 void addComposerCommands(
     CommandTable& table);  // composer, event-editor, calendar-access, picker, pass
-void addScreenCommands(CommandTable& table);   // alert, tap-row, page, back
-void addStateCommands(CommandTable& table);    // state
-void addAdCommands(CommandTable& table);       // ad, ad-close
-void addItemCommands(CommandTable& table);     // item (saved and read status of a story)
-void addViewerCommands(CommandTable& table);   // button, script-answer
-void addListCommands(CommandTable& table);     // pull-to-refresh, scroll-to-end
-void addFormCommands(CommandTable& table);     // field
-void addNetworkCommands(CommandTable& table);  // network, clock
-void addSocialCommands(CommandTable& table);   // twitter-account
+void addScreenCommands(CommandTable& table);    // alert, tap-row, page, back
+void addStateCommands(CommandTable& table);     // state
+void addAdCommands(CommandTable& table);        // ad, ad-close
+void addItemCommands(CommandTable& table);      // item (saved and read status of a story)
+void addViewerCommands(CommandTable& table);    // button, script-answer
+void addListCommands(CommandTable& table);      // pull-to-refresh, scroll-to-end
+void addFormCommands(CommandTable& table);      // field
+void addNetworkCommands(CommandTable& table);   // network, clock
+void addSocialCommands(CommandTable& table);    // twitter-account
 void addLocationCommands(CommandTable& table);  // location
-void addMediaCommands(CommandTable& table);    // play-video, movie, slideshow
+void addMediaCommands(CommandTable& table);     // play-video, movie, slideshow
+void addMenuCommands(CommandTable& table);      // radial, mail-composer
 
 // Whether an input line is to be skipped: empty, blanks only, or a comment
 // starting with "#".

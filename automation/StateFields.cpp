@@ -5,6 +5,7 @@
 #include "Classes/VelmoViewController.h"
 #include "Classes/VelmoZoomList.h"
 #include "ListReport.h"
+#include "MenuReport.h"
 #include "NameList.h"
 #include "Runner.h"
 #include "ads/QenvoAdView.h"
@@ -246,6 +247,9 @@ std::vector<StateField> stateFields() {
         {"push", push},
         {"main", mainScreen},
         {"search", search},
+        {"radial", radialMenuReport},
+        {"help", helpOverlayReport},
+        {"sounds", soundsReport},
     };
 }
 

@@ -11,6 +11,7 @@
 #include "Classes/ReadLaterSaveMenu.h"
 #include "Classes/Settings/ColorThemeSelectionViewController.h"
 #include "Classes/Settings/HelpOverlayViewController.h"
+#include "Classes/Settings/SettingsViewController.h"
 #include "Classes/Settings/VelmoInstapaperSettingsViewController.h"
 #include "Classes/ShareMenu.h"
 #include "Classes/TopHorizontalNavZoomList.h"
@@ -115,6 +116,14 @@ void VelmoAppDelegate::registerScreenClasses() {
     registry.registerClass(VelmoAboutPartnerView::kClassName,
                            [] { return std::make_shared<VelmoAboutPartnerView>(); });
     ZoomList::registerScreenClasses();
+    // The settings' about pages.
+    SettingsViewController::registerAboutPageClass(
+        SettingsViewController::kDefaultAboutPageClass,
+        [](const Dictionary&) { return std::make_shared<MWAboutPage>(); });
+    SettingsViewController::registerAboutPageClass(
+        VelmoAboutPartnerView::kClassName,
+        [](const Dictionary& section) { return std::make_shared<VelmoAboutPartnerView>(section); });
+    SettingsViewController::setWebViewControllerClassName(VelmoAboutPartnerView::kClassName);
 }
 
 void VelmoAppDelegate::storeFirstRunFlags() {

@@ -12,9 +12,9 @@
 #include "Classes/OrvaneNewsSearchViewController.h"
 #include "Classes/RadialMenuViewController.h"
 #include "Classes/TopHorizontalNavZoomList.h"
-#include "Classes/WeatherShowingZoomList.h"
 #include "Classes/VelmoDataSource.h"
 #include "Classes/VelmoZoomList.h"
+#include "Classes/WeatherShowingZoomList.h"
 #include "lists/SavedArticlesViewController.h"
 #include "notifications/PushNotificationsHelper.h"
 #include "platform/Log.h"
@@ -221,8 +221,9 @@ void VelmoViewController::radialMenuDidFilterByCategory(const std::string& categ
     currentCategory_ = category;
     const char* kind =
         category == tag_filters::kShows ? tag_filters::kVideos : tag_filters::kArticles;
-    updateDataSources({category, kind}, {category, tag_filters::kVideos});
-    dispatchBlockOnMainThread([this, previous, category] {
+    // The filters query on the main loop's connection.
+    dispatchBlockOnMainThread([this, previous, category, kind] {
+        updateDataSources({category, kind}, {category, tag_filters::kVideos});
         clearBarArticles();
         if (previous == category) {
             reloadCurrentList(category);
@@ -241,8 +242,8 @@ void VelmoViewController::radialMenuDidFilterByFeed(const std::string& feed,
     tag_filters::Tags barTags = feed == tag_filters::kTopStories
                                     ? tag_filters::mostPopularFilter()
                                     : tag_filters::Tags{category, feed, tag_filters::kVideos};
-    updateDataSources({category, feed, kind}, barTags);
-    dispatchBlockOnMainThread([this, previous, feed, category] {
+    dispatchBlockOnMainThread([this, previous, feed, category, kind, barTags] {
+        updateDataSources({category, feed, kind}, barTags);
         clearBarArticles();
         if (previous != category ||
             (isTopStoriesOrWeather(feed) && currentZoomList_ != weatherArticleList_)) {

@@ -14,8 +14,8 @@
 //   showsAndTwitterList    the shows, with their videos/Twitter switch
 //
 // The two bar lists share the bar data source ("HorizontalNavBarTagFilter").
-// The radial menu may call its delegate operations from another thread:
-// filtering runs on the calling thread, list changes on the main loop.
+// The radial menu's choices may arrive on any thread: filtering and list
+// changes run on the main loop.
 
 #include <functional>
 #include <memory>

@@ -28,6 +28,7 @@
 #include "platform/Preferences.h"
 #include "platform/RemoteNotifications.h"
 #include "platform/RunLoop.h"
+#include "platform/Sounds.h"
 #include "platform/TwitterAccounts.h"
 #include "platform/WebView.h"
 #include "platform/ui/ScreenHost.h"
@@ -80,6 +81,8 @@ class Platform {
     }
     // What the application's sound is for (playback, ambient).
     AudioSession& audioSession() { return audioSession_; }
+    // Short interface sounds; silent (only recorded) unless the backend plays them.
+    Sounds& sounds() { return *sounds_; }
 
     // A new ad-view kit; the caller owns it. A platform without an ad
     // component answers a kit whose every request fails.
@@ -137,13 +140,14 @@ class Platform {
     // In memory unless a backend has a keyring.
     std::unique_ptr<CredentialStore> credentials_ = std::make_unique<MemoryCredentialStore>();
     // Keeps its secrets in whatever credential store the backend put above.
-    std::unique_ptr<TwitterAccountStore> twitterAccounts_ =
-        std::make_unique<TwitterAccountStore>([this]() -> CredentialStore& { return *credentials_; });
+    std::unique_ptr<TwitterAccountStore> twitterAccounts_ = std::make_unique<TwitterAccountStore>(
+        [this]() -> CredentialStore& { return *credentials_; });
     LocationServices location_;
     AppStore appStore_;
     NetworkActivityIndicator networkActivity_;
     AudienceMeasurement audience_;
     AudioSession audioSession_;
+    std::unique_ptr<Sounds> sounds_ = std::make_unique<Sounds>();
     std::function<void(const std::string&)> externalURLObserver_;
     RemoteNotifications remoteNotifications_;
 };

@@ -300,5 +300,54 @@ TEST(DesktopSaveTest, LogsInToInstapaperAndSavesAStory) {
     ASSERT_TRUE(isDone(reader.command({{"do", "quit"}}, std::chrono::seconds(60))));
 }
 
+// The first start's radial menu drawn as a ring and chosen from, then the
+// settings it opens drawn as a list with their buttons.
+TEST(DesktopRadialMenuTest, ChoosesAFeedAndOpensTheSettings) {
+    if (auto why = desktopUnavailable())
+        GTEST_SKIP() << *why;
+    DesktopSession reader("phone");
+    ASSERT_TRUE(reader.started()) << reader.failure();
+    ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
+    ASSERT_TRUE(reader.waitForState(mainScreenUp, 90)) << reader.transcript();
+    // The help overlay lies over the menu.
+    ASSERT_TRUE(isDone(reader.command({{"do", "back"}}))) << reader.transcript();
+    auto revealed = reader.waitForState(
+        [](const Dictionary& state) {
+            const Value& visible = state.get("radial")["visible"];
+            return visible.isArray() && visible.array()->size() == 12;
+        },
+        10);
+    ASSERT_TRUE(revealed) << reader.transcript();
+    auto ring = reader.command(
+        {{"do", "screenshot"}, {"of", "window"}, {"path", reader.directory().file("ring.png")}});
+    ASSERT_TRUE(isDone(ring)) << reader.transcript();
+    EXPECT_GT(ring.get("colours").intValue(), 2) << "the radial menu is blank";
+
+    ASSERT_TRUE(isDone(reader.command({{"do", "radial"}, {"slide", Array{Value("feed5")}}})));
+    auto chosen = reader.waitForState(
+        [](const Dictionary& state) {
+            return state.get("front") == Value("VelmoViewController") &&
+                   state.get("main")["section"] == Value("politics");
+        },
+        10);
+    ASSERT_TRUE(chosen) << reader.transcript();
+
+    ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "menu"}})));
+    ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "settings"}})));
+    auto settings = reader.waitForState(
+        [](const Dictionary& state) {
+            return state.get("front") == Value("VelmoSettingsViewController");
+        },
+        10);
+    ASSERT_TRUE(settings) << reader.transcript();
+    EXPECT_EQ(settings->get("rows").size(), 13u);
+    auto list = reader.command({{"do", "screenshot"},
+                                {"of", "window"},
+                                {"path", reader.directory().file("settings.png")}});
+    ASSERT_TRUE(isDone(list)) << reader.transcript();
+    EXPECT_GT(list.get("colours").intValue(), 2) << "the settings are blank";
+    ASSERT_TRUE(isDone(reader.command({{"do", "quit"}}, std::chrono::seconds(60))));
+}
+
 }  // namespace
 }  // namespace velmo::testing

@@ -10,6 +10,7 @@
 #include "platform/gtk/GtkFormView.h"
 #include "platform/gtk/GtkListView.h"
 #include "platform/gtk/GtkMoviePlayer.h"
+#include "platform/gtk/GtkRadialMenuView.h"
 #include "platform/gtk/GtkScreenHost.h"
 #include "platform/gtk/GtkScreenViews.h"
 #include "platform/gtk/GtkSlideshowView.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/FormContent.h"
 #include "platform/ui/ListContent.h"
 #include "platform/ui/MoviePlayerViewController.h"
+#include "platform/ui/RingMenuContent.h"
 #include "platform/ui/SearchContent.h"
 #include "platform/ui/SlideshowContent.h"
 
@@ -42,11 +44,26 @@ class ContentView : public ScreenView {
             return;
         if (auto* web = dynamic_cast<GtkWebView*>(screen->frontWebView().get())) {
             show({web->widget()});
+        } else if (dynamic_cast<ui::RingMenuContent*>(screen.get())) {
+            if (!radial_)
+                radial_ = std::make_unique<RadialMenuView>(screen_);
+            radial_->update();
+            show({radial_->widget()});
         } else if (auto* list = screen->listContent()) {
             bool fresh = !list_;
             if (fresh)
                 list_ = std::make_unique<ListView>(screen_, host.thumbnails());
-            show({list_->widget()});
+            // A list screen's own buttons (the settings' back and sounds)
+            // above its rows.
+            if (dynamic_cast<ui::ButtonContent*>(screen.get())) {
+                if (!listButtons_)
+                    listButtons_ = std::make_unique<ButtonRow>(screen_);
+                listButtons_->update();
+                show({listButtons_->widget(), list_->widget()});
+                gtk_widget_set_vexpand(listButtons_->widget(), FALSE);
+            } else {
+                show({list_->widget()});
+            }
             if (fresh || host.hasNewContent(*screen))
                 list_->reload(*list);
         } else if (auto* movie = dynamic_cast<ui::MoviePlayerViewController*>(screen.get());
@@ -137,6 +154,8 @@ class ContentView : public ScreenView {
         // The web view's and child screens' widgets belong to others.
         gtkwidgets::clearBox(GTK_BOX(box_));
         list_.reset();
+        listButtons_.reset();
+        radial_.reset();
         form_.reset();
         slideshow_.reset();
         playerButtons_.reset();
@@ -201,6 +220,8 @@ class ContentView : public ScreenView {
     PanelView panel_;
     std::vector<GtkWidget*> shown_;
     std::unique_ptr<ListView> list_;
+    std::unique_ptr<ButtonRow> listButtons_;
+    std::unique_ptr<RadialMenuView> radial_;
     std::unique_ptr<FormView> form_;
     std::unique_ptr<SlideshowView> slideshow_;
     std::unique_ptr<ButtonRow> playerButtons_;

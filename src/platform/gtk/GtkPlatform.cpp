@@ -9,6 +9,7 @@
 #include "platform/gtk/GtkMoviePlayer.h"
 #include "platform/gtk/GtkPushService.h"
 #include "platform/gtk/GtkSecretStore.h"
+#include "platform/gtk/GtkSounds.h"
 
 namespace velmo::platform {
 
@@ -42,6 +43,7 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     device_.textComposer = TextComposer::Unavailable;
     device_.passLibraryAvailable = true;
     credentials_ = std::make_unique<GtkSecretStore>();
+    sounds_ = std::make_unique<GtkSounds>(options_.cacheDirectory);
     appStore_.settings() = options_.appStore;
     audience_.setEndpoint(options_.audienceEndpoint);
     if (options_.fixedLocation && options_.fixedLocation->valid) {

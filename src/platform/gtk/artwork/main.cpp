@@ -2,6 +2,7 @@
 // so the repository holds no outside images:
 //   menu_load1.png ... menu_load13.png  the loading screen's progress frames
 //   icons/velmo.png                     the application icon (256 x 256)
+//   settings_<stem>_rest.png, _press.png the settings rows' pictures (88 x 88)
 // Usage: velmo-artwork --out DIR
 
 #include <cairo.h>
@@ -97,6 +98,69 @@ bool writeIcon(const std::filesystem::path& path) {
     return ok;
 }
 
+// The settings rows' pictures: a rounded square with the row's letter, the
+// accent colour when pressed, and a green dot for a signed-in service.
+struct SettingsPicture {
+    const char* stem;
+    const char* letter;
+};
+constexpr SettingsPicture kSettingsPictures[] = {
+    {"facebook_logged_in", "f"},
+    {"facebook_logged_out", "f"},
+    {"twitter_logged_in", "t"},
+    {"twitter_logged_out", "t"},
+    {"emailtome_logged_in", "@"},
+    {"emailtome_logged_out", "@"},
+    {"instapaper_logged_in", "I"},
+    {"instapaper_logged_out", "I"},
+    {"pocket_logged_in", "P"},
+    {"pocket_logged_out", "P"},
+    {"about_partner", "i"},
+    {"about_qenvo", "Q"},
+    {"send_feedback", "F"},
+    {"whats_new", "?"},
+    {"color_theme", "C"},
+    {"breaking_news", "!"},
+    {"weather", "W"},
+    {"sounds", "S"},
+};
+
+bool writeSettingsPicture(const std::filesystem::path& path, const SettingsPicture& picture,
+                          bool pressed) {
+    const int side = 88;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    double radius = side * 0.22, inset = side * 0.06, edge = side - 2 * inset;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, inset + edge - radius, inset + radius, radius, -kPi / 2, 0);
+    cairo_arc(cr, inset + edge - radius, inset + edge - radius, radius, 0, kPi / 2);
+    cairo_arc(cr, inset + radius, inset + edge - radius, radius, kPi / 2, kPi);
+    cairo_arc(cr, inset + radius, inset + radius, radius, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+    setColour(cr, pressed ? kAccent : kNavy);
+    cairo_fill(cr);
+
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, side * 0.46);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, picture.letter, &extents);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, side / 2.0 - extents.width / 2 - extents.x_bearing,
+                  side / 2.0 - extents.height / 2 - extents.y_bearing);
+    cairo_show_text(cr, picture.letter);
+
+    std::string stem = picture.stem;
+    if (stem.ends_with("_logged_in")) {
+        cairo_set_source_rgb(cr, 0.30, 0.78, 0.40);
+        cairo_arc(cr, side * 0.78, side * 0.78, side * 0.11, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +180,16 @@ int main(int argc, char** argv) {
         if (!writeFrame(path, frame)) {
             std::fprintf(stderr, "velmo-artwork: cannot write %s\n", path.c_str());
             return 1;
+        }
+    }
+    for (const auto& picture : kSettingsPictures) {
+        for (bool pressed : {false, true}) {
+            auto path = out / (std::string("settings_") + picture.stem +
+                               (pressed ? "_press.png" : "_rest.png"));
+            if (!writeSettingsPicture(path, picture, pressed)) {
+                std::fprintf(stderr, "velmo-artwork: cannot write %s\n", path.c_str());
+                return 1;
+            }
         }
     }
     if (!writeIcon(out / "icons" / "velmo.png")) {

@@ -1,0 +1,51 @@
+#pragma once
+
+// The radial menu of the screen model (ui::RingMenuContent) on the desktop:
+// the central buttons, the twelve positions on a circle around them, the
+// turning outline while it closes, and the screen's buttons below. The
+// pointer is the finger: pressing, dragging across the buttons and
+// releasing are handed over as touches with the button under the pointer.
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gtk/GtkButtonRow.h"
+#include "platform/ui/RingMenuContent.h"
+#include "platform/ui/ViewController.h"
+
+namespace velmo::platform {
+
+class RadialMenuView {
+  public:
+    explicit RadialMenuView(std::weak_ptr<ui::ViewController> screen);
+    ~RadialMenuView();
+    RadialMenuView(const RadialMenuView&) = delete;
+    RadialMenuView& operator=(const RadialMenuView&) = delete;
+
+    GtkWidget* widget() const { return root_; }
+    void update();
+
+  private:
+    static void dragBegin(GtkGestureDrag* gesture, double x, double y, gpointer self);
+    static void dragUpdate(GtkGestureDrag* gesture, double dx, double dy, gpointer self);
+    static void dragEnd(GtkGestureDrag* gesture, double dx, double dy, gpointer self);
+    void touch(ui::TouchPhase phase, double x, double y);
+    // The name of the button at the point of the ring area ("" none).
+    std::string buttonAt(double x, double y) const;
+    GtkWidget* makeButton(const std::string& name, int width, int height);
+
+    std::weak_ptr<ui::ViewController> screen_;
+    GtkWidget* root_;
+    GtkWidget* area_;     // the ring area (a GtkFixed)
+    GtkWidget* outline_;  // a spinner standing for the turning outline
+    std::vector<GtkWidget*> centre_;
+    std::vector<GtkWidget*> ring_;
+    ButtonRow buttons_;
+    double startX_ = 0;
+    double startY_ = 0;
+};
+
+}  // namespace velmo::platform
