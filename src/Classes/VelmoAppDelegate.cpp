@@ -13,6 +13,7 @@
 #include "Classes/Settings/HelpOverlayViewController.h"
 #include "Classes/Settings/SettingsViewController.h"
 #include "Classes/Settings/VelmoInstapaperSettingsViewController.h"
+#include "Classes/Settings/VelmoSocialSettingsScreens.h"
 #include "Classes/ShareMenu.h"
 #include "Classes/TopHorizontalNavZoomList.h"
 #include "Classes/VelmoAboutPartnerView.h"
@@ -145,6 +146,7 @@ void VelmoAppDelegate::quickStartupStage() {
     UserDefaults::registerDefaultValues();
     InstapaperUserDefaults::registerDefaultValues();
     VelmoInstapaperSettingsViewController::registerAsInstapaperSettingsScreen();
+    registerVelmoSocialSettingsScreens();
     ReadLaterSaveMenu::install();
     ShareMenu::install();
 

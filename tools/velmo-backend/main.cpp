@@ -5,6 +5,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -74,13 +76,21 @@ int main(int argc, char** argv) {
     log.line("velmo-backend listening on http://127.0.0.1:" + std::to_string(port) + " (bundle " +
              options.bundleDirectory + ")");
 
+    std::atomic<bool> listenEnded{false};
     std::thread signalWaiter([&] {
         int received = 0;
         sigwait(&stopSignals, &received);
         shutdown.trigger();  // first, so stalled requests end and the pool can join
-        server.stop();
+        // A stop that comes before the server has started listening does
+        // nothing: ask again until the listening has begun and ended.
+        while (!listenEnded) {
+            server.stop();
+            if (!listenEnded)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
     bool listened = server.listen_after_bind();
+    listenEnded = true;
     if (!shutdown.triggered())
         kill(getpid(), SIGTERM);  // wakes the waiter
     signalWaiter.join();

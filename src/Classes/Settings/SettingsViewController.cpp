@@ -15,12 +15,13 @@
 #include "qxkernel/Utility/QXConfigManager.h"
 #include "sharing/EmailMeUserDefaults.h"
 #include "sharing/FacebookSession.h"
+#include "sharing/FacebookSettingsViewController.h"
 #include "sharing/InstapaperSettingsViewController.h"
 #include "sharing/InstapaperUserDefaults.h"
 #include "sharing/PocketSettingsViewController.h"
 #include "sharing/PocketUserDefaults.h"
-#include "sharing/SettingsScreenClasses.h"
 #include "sharing/TwitterManager.h"
+#include "sharing/TwitterSettingsViewController.h"
 
 namespace velmo {
 namespace {
@@ -65,11 +66,6 @@ bool settingsSignedIn(const std::string& type) {
         return PocketUserDefaults::isLoggedIn();
     return false;
 }
-
-// The settings screen classes of the two social services; the product
-// registers them with SettingsScreenClasses under these names.
-constexpr const char* kTwitterSettingsClass = "TwitterSettingsViewController";
-constexpr const char* kFacebookSettingsClass = "FacebookSettingsViewController";
 
 }  // namespace
 
@@ -235,11 +231,11 @@ void SettingsViewController::pushSettingsScreen(const std::shared_ptr<ui::ViewCo
 }
 
 void SettingsViewController::launchTwitterSettings() {
-    pushSettingsScreen(SettingsScreenClasses::make(kTwitterSettingsClass));
+    pushSettingsScreen(TwitterSettingsViewController::make());
 }
 
 void SettingsViewController::launchFacebookSettings() {
-    pushSettingsScreen(SettingsScreenClasses::make(kFacebookSettingsClass));
+    pushSettingsScreen(FacebookSettingsViewController::make());
 }
 
 void SettingsViewController::launchEmailToMeSettings() {

@@ -1,0 +1,104 @@
+#include "sharing/FacebookSettingsViewController.h"
+
+#include "platform/FacebookClient.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/NavigationController.h"
+#include "sharing/ScreenClassSettingsSlot.h"
+#include "sharing/ScreenDismissal.h"
+#include "sharing/SettingsScreenClasses.h"
+#include "sharing/SharingMetrics.h"
+
+namespace velmo {
+namespace {
+
+struct FacebookSettingsTag {};
+
+ScreenClassSettings& facebookScreenSettings() {
+    return screenClassSettings<FacebookSettingsTag>(FacebookSettingsViewController::kClassName);
+}
+
+}  // namespace
+
+FacebookSettingsViewController::FacebookSettingsViewController() {
+    title = "Facebook";
+}
+
+std::shared_ptr<ui::ViewController> FacebookSettingsViewController::make() {
+    SettingsScreenClasses::registerClass(
+        kClassName, [] { return std::make_shared<FacebookSettingsViewController>(); });
+    return SettingsScreenClasses::make(screenClassName());
+}
+
+std::string FacebookSettingsViewController::screenClassName() {
+    return facebookScreenSettings().className;
+}
+
+void FacebookSettingsViewController::setScreenClassName(const std::string& name) {
+    facebookScreenSettings().className = name;
+}
+
+std::string FacebookSettingsViewController::classMetricsBasePath() {
+    return facebookScreenSettings().metricsBasePath;
+}
+
+void FacebookSettingsViewController::setMetricsBasePath(const std::string& path) {
+    facebookScreenSettings().metricsBasePath = path;
+}
+
+void FacebookSettingsViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    sharingmetrics::record(classMetricsBasePath() + "/Facebook");
+}
+
+ui::FormState FacebookSettingsViewController::formState() const {
+    ui::FormState form;
+    auto& client = platform::FacebookClient::shared();
+    if (client.isOpen())
+        form.notes.push_back("You are logged in as " + client.userName());
+    return form;
+}
+
+std::vector<ui::ButtonInfo> FacebookSettingsViewController::buttons() const {
+    std::vector<ui::ButtonInfo> shown;
+    auto nav = navigationController();
+    if (nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this)
+        shown.push_back({kCloseButton, true, "Close"});
+    if (platform::FacebookClient::shared().isOpen())
+        shown.push_back({kLogoutButton, true, "Log Out"});
+    else
+        shown.push_back({kLoginButton, true, "Log In"});
+    return shown;
+}
+
+bool FacebookSettingsViewController::pressButton(const std::string& name) {
+    auto& client = platform::FacebookClient::shared();
+    if (name == kLoginButton && !client.isOpen()) {
+        logIn();
+        return true;
+    }
+    if (name == kLogoutButton && client.isOpen()) {
+        client.close();
+        setNeedsDisplay();
+        return true;
+    }
+    if (name == kCloseButton) {
+        dismissWithItsStack(*this);
+        return true;
+    }
+    return false;
+}
+
+void FacebookSettingsViewController::logIn() {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    platform::FacebookClient::shared().open(
+        {"email", "user_likes"}, true, [weak](platform::FacebookClient::Outcome outcome) {
+            using Outcome = platform::FacebookClient::Outcome;
+            // The reader's own no (cancelled, permissions refused) needs no word.
+            if (outcome == Outcome::Failed)
+                ui::showOkAlert("Unknown Error", "Error. Please try again later.");
+            if (auto self = weak.lock())
+                self->setNeedsDisplay();
+        });
+}
+
+}  // namespace velmo

@@ -1,0 +1,48 @@
+#pragma once
+
+// The Facebook settings screen: log in (with the read permissions "email"
+// and "user_likes") or out, and whom the reader is logged in as. A failed
+// login is an alert; a cancelled or refused one changes nothing. Main run
+// loop only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ButtonContent.h"
+#include "platform/ui/FormContent.h"
+#include "platform/ui/ViewController.h"
+
+namespace velmo {
+
+class FacebookSettingsViewController : public ui::ViewController,
+                                       public ui::ButtonContent,
+                                       public ui::FormContent {
+  public:
+    static constexpr const char* kClassName = "FacebookSettingsViewController";
+    static constexpr const char* kLoginButton = "login";
+    static constexpr const char* kLogoutButton = "logout";
+    static constexpr const char* kCloseButton = "close";
+
+    FacebookSettingsViewController();
+    std::string className() const override { return kClassName; }
+
+    // A new screen of the class set with setScreenClassName.
+    static std::shared_ptr<ui::ViewController> make();
+    static std::string screenClassName();
+    static void setScreenClassName(const std::string& name);
+    static std::string classMetricsBasePath();
+    static void setMetricsBasePath(const std::string& path);
+
+    void viewDidAppear(bool animated) override;
+
+    std::vector<ui::ButtonInfo> buttons() const override;
+    bool pressButton(const std::string& name) override;
+    ui::FormState formState() const override;
+    bool setFieldValue(const std::string&, const std::string&) override { return false; }
+
+  private:
+    void logIn();
+};
+
+}  // namespace velmo

@@ -1,0 +1,72 @@
+#pragma once
+
+// The Twitter settings screen: whether the reader can share to Twitter from
+// the application. Three states: no account on the device (a text saying
+// where to add one), accounts without access for the application (a text
+// and "Grant Access", which asks the platform; a refusal is an alert), and
+// access granted (the account's name). The state is read again each time
+// the screen appears and when the application comes back to the
+// foreground. Main run loop only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/NotificationCenter.h"
+#include "platform/ui/ButtonContent.h"
+#include "platform/ui/FormContent.h"
+#include "platform/ui/ViewController.h"
+
+namespace velmo {
+
+class TwitterSettingsViewController : public ui::ViewController,
+                                      public ui::ButtonContent,
+                                      public ui::FormContent {
+  public:
+    static constexpr const char* kClassName = "TwitterSettingsViewController";
+    static constexpr const char* kGrantButton = "grant";
+    static constexpr const char* kCloseButton = "close";
+    static constexpr const char* kNoAccountText =
+        "Twitter allows you to share articles to your followers on Twitter. Visit System "
+        "Settings to create an account or to login into Twitter.";
+    static constexpr const char* kGrantText =
+        "Would you like to grant access to your Twitter account for this app so that you can "
+        "share from this app?";
+
+    enum class State { NoAccount, NeedsAccess, LoggedIn };
+
+    TwitterSettingsViewController();
+    std::string className() const override { return kClassName; }
+
+    // A new screen of the class set with setScreenClassName (this class
+    // unless a product registered another).
+    static std::shared_ptr<ui::ViewController> make();
+    static std::string screenClassName();
+    static void setScreenClassName(const std::string& name);
+    static std::string classMetricsBasePath();
+    static void setMetricsBasePath(const std::string& path);
+
+    State state() const { return state_; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    std::vector<ui::ButtonInfo> buttons() const override;
+    bool pressButton(const std::string& name) override;
+    ui::FormState formState() const override;
+    bool setFieldValue(const std::string&, const std::string&) override { return false; }
+
+  protected:
+    // Whether the device has an account to share with.
+    virtual bool deviceHasAccount() const;
+    void refresh();
+
+  private:
+    void grantAccess();
+
+    State state_ = State::NoAccount;
+    platform::ObserverRegistration foregroundObserver_;
+};
+
+}  // namespace velmo
