@@ -29,6 +29,7 @@
 #include "sharing/InstapaperUserDefaults.h"
 #include "sharing/PocketUserDefaults.h"
 #include "viewer/AdCommandSet.h"
+#include "sharing/SocialServiceSettings.h"
 #include "viewer/BaseCommandSet.h"
 
 namespace velmo {
@@ -143,6 +144,7 @@ void QenvoAppDelegateBase::launchApplication() {
     }
 
     configureAdvertising();
+    configureSocialServices();
 
     QXB::initialize();
     QXBManager::registerCommandSet(AdCommandSet());

@@ -32,8 +32,13 @@ struct Device {
     std::string machine = "iPhone6,1";  // the hardware model identifier
     std::string name = "Velmo device";
     std::string carrierName;
-    // Whether the platform keeps wallet passes (none on the desktop).
+    // Whether the platform keeps wallet passes (the desktop keeps them in
+    // its data directory).
     bool passLibraryAvailable = false;
+    // Whether the reader adds social accounts (Twitter, Facebook) in the
+    // application's own settings screens: a desktop has no system settings
+    // that hold them.
+    bool addsAccountsInSettings = false;
     MailComposer mailComposer = MailComposer::Ready;
     // The image picker's sources: a camera, and the reader's pictures.
     bool cameraAvailable = false;

@@ -136,6 +136,13 @@ std::optional<HttpRequest> HttpClient::rewritten(const HttpRequest& request) {
     return changed;
 }
 
+std::string HttpClient::addressAsSent(const std::string& url) {
+    HttpRequest request;
+    request.url = url;
+    auto changed = rewritten(request);
+    return changed ? changed->url : url;
+}
+
 void HttpClient::notifyObserver(const HttpRequest& request) {
     std::function<void(const HttpRequest&)> observer;
     {

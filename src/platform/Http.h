@@ -158,6 +158,9 @@ class HttpClient {
     // shipped backend address at a sample backend on another port. Called on
     // the same thread as the observer.
     void setRequestRewriter(std::function<void(HttpRequest&)> rewriter);
+    // Where a request for the address goes once rewritten: what a signature
+    // over the address must cover.
+    std::string addressAsSent(const std::string& url);
 
   private:
     void notifyObserver(const HttpRequest& request);

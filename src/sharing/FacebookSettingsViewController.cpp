@@ -1,6 +1,7 @@
 #include "sharing/FacebookSettingsViewController.h"
 
 #include "platform/FacebookClient.h"
+#include "platform/Platform.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "sharing/ScreenClassSettingsSlot.h"
@@ -55,7 +56,28 @@ ui::FormState FacebookSettingsViewController::formState() const {
     auto& client = platform::FacebookClient::shared();
     if (client.isOpen())
         form.notes.push_back("You are logged in as " + client.userName());
+    if (asksForAccount())
+        form.fields = {{"name", "Account name", name_}, {"token", "Access token", token_, true}};
     return form;
+}
+
+bool FacebookSettingsViewController::asksForAccount() const {
+    return platform::current().device().addsAccountsInSettings &&
+           platform::FacebookClient::shared().userName().empty();
+}
+
+bool FacebookSettingsViewController::setFieldValue(const std::string& name,
+                                                   const std::string& value) {
+    if (!asksForAccount())
+        return false;
+    if (name == "name")
+        name_ = value;
+    else if (name == "token")
+        token_ = value;
+    else
+        return false;
+    setNeedsDisplay();
+    return true;
 }
 
 std::vector<ui::ButtonInfo> FacebookSettingsViewController::buttons() const {
@@ -63,7 +85,9 @@ std::vector<ui::ButtonInfo> FacebookSettingsViewController::buttons() const {
     auto nav = navigationController();
     if (nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this)
         shown.push_back({kCloseButton, true, "Close"});
-    if (platform::FacebookClient::shared().isOpen())
+    if (asksForAccount())
+        shown.push_back({kAddButton, !name_.empty() && !token_.empty(), "Add Account"});
+    else if (platform::FacebookClient::shared().isOpen())
         shown.push_back({kLogoutButton, true, "Log Out"});
     else
         shown.push_back({kLoginButton, true, "Log In"});
@@ -72,7 +96,14 @@ std::vector<ui::ButtonInfo> FacebookSettingsViewController::buttons() const {
 
 bool FacebookSettingsViewController::pressButton(const std::string& name) {
     auto& client = platform::FacebookClient::shared();
-    if (name == kLoginButton && !client.isOpen()) {
+    if (name == kAddButton && asksForAccount() && !name_.empty() && !token_.empty()) {
+        client.setAccount(name_, token_);
+        // The token now lives in the credential store only.
+        token_.clear();
+        setNeedsDisplay();
+        return true;
+    }
+    if (name == kLoginButton && !client.isOpen() && !asksForAccount()) {
         logIn();
         return true;
     }

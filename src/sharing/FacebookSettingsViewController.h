@@ -2,8 +2,10 @@
 
 // The Facebook settings screen: log in (with the read permissions "email"
 // and "user_likes") or out, and whom the reader is logged in as. A failed
-// login is an alert; a cancelled or refused one changes nothing. Main run
-// loop only.
+// login is an alert; a cancelled or refused one changes nothing. Where the
+// reader adds accounts in the application (the desktop) and the device has
+// none, a form takes the account's name and access token first (kept in
+// the platform's credential store). Main run loop only.
 
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@ class FacebookSettingsViewController : public ui::ViewController,
     static constexpr const char* kLoginButton = "login";
     static constexpr const char* kLogoutButton = "logout";
     static constexpr const char* kCloseButton = "close";
+    static constexpr const char* kAddButton = "add";
 
     FacebookSettingsViewController();
     std::string className() const override { return kClassName; }
@@ -39,10 +42,14 @@ class FacebookSettingsViewController : public ui::ViewController,
     std::vector<ui::ButtonInfo> buttons() const override;
     bool pressButton(const std::string& name) override;
     ui::FormState formState() const override;
-    bool setFieldValue(const std::string&, const std::string&) override { return false; }
+    bool setFieldValue(const std::string& name, const std::string& value) override;
 
   private:
     void logIn();
+    // The device has no account yet and the reader may add one here.
+    bool asksForAccount() const;
+
+    std::string name_, token_;
 };
 
 }  // namespace velmo

@@ -99,6 +99,10 @@ ui::FormState TwitterSettingsViewController::formState() const {
     switch (state_) {
         case State::NoAccount:
             form.notes.push_back(kNoAccountText);
+            if (addsAccountHere())
+                form.fields = {{"username", "Account name", username_},
+                               {"token", "Access token", token_, true},
+                               {"tokenSecret", "Token secret", tokenSecret_, true}};
             break;
         case State::NeedsAccess:
             form.notes.push_back(kGrantText);
@@ -118,12 +122,50 @@ std::vector<ui::ButtonInfo> TwitterSettingsViewController::buttons() const {
         shown.push_back({kCloseButton, true, "Close"});
     if (state_ == State::NeedsAccess)
         shown.push_back({kGrantButton, true, "Grant Access"});
+    if (state_ == State::NoAccount && addsAccountHere())
+        shown.push_back({kAddButton, !username_.empty() && !token_.empty() && !tokenSecret_.empty(),
+                         "Add Account"});
     return shown;
+}
+
+bool TwitterSettingsViewController::setFieldValue(const std::string& name,
+                                                  const std::string& value) {
+    if (state_ != State::NoAccount || !addsAccountHere())
+        return false;
+    if (name == "username")
+        username_ = value.starts_with('@') ? value.substr(1) : value;
+    else if (name == "token")
+        token_ = value;
+    else if (name == "tokenSecret")
+        tokenSecret_ = value;
+    else
+        return false;
+    setNeedsDisplay();
+    return true;
+}
+
+bool TwitterSettingsViewController::addsAccountHere() const {
+    return platform::current().device().addsAccountsInSettings;
+}
+
+void TwitterSettingsViewController::addAccount() {
+    auto& accounts = platform::current().twitterAccounts();
+    const std::string identifier = "twitter-" + std::to_string(accounts.accounts().size() + 1);
+    accounts.addAccount({identifier, username_}, token_, tokenSecret_);
+    // The secrets now live in the credential store only.
+    token_.clear();
+    tokenSecret_.clear();
+    refresh();
 }
 
 bool TwitterSettingsViewController::pressButton(const std::string& name) {
     if (name == kGrantButton && state_ == State::NeedsAccess) {
         grantAccess();
+        return true;
+    }
+    if (name == kAddButton && state_ == State::NoAccount && addsAccountHere() &&
+        !username_.empty() && !token_.empty() && !tokenSecret_.empty()) {
+        addAccount();
         return true;
     }
     if (name == kCloseButton) {

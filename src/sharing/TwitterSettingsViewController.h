@@ -6,7 +6,10 @@
 // and "Grant Access", which asks the platform; a refusal is an alert), and
 // access granted (the account's name). The state is read again each time
 // the screen appears and when the application comes back to the
-// foreground. Main run loop only.
+// foreground. Where the reader adds accounts in the application (the
+// desktop), the no-account state is a form: the account's name, access
+// token and token secret, kept in the platform's credential store.
+// Main run loop only.
 
 #include <memory>
 #include <string>
@@ -26,6 +29,7 @@ class TwitterSettingsViewController : public ui::ViewController,
     static constexpr const char* kClassName = "TwitterSettingsViewController";
     static constexpr const char* kGrantButton = "grant";
     static constexpr const char* kCloseButton = "close";
+    static constexpr const char* kAddButton = "add";
     static constexpr const char* kNoAccountText =
         "Twitter allows you to share articles to your followers on Twitter. Visit System "
         "Settings to create an account or to login into Twitter.";
@@ -55,7 +59,7 @@ class TwitterSettingsViewController : public ui::ViewController,
     std::vector<ui::ButtonInfo> buttons() const override;
     bool pressButton(const std::string& name) override;
     ui::FormState formState() const override;
-    bool setFieldValue(const std::string&, const std::string&) override { return false; }
+    bool setFieldValue(const std::string& name, const std::string& value) override;
 
   protected:
     // Whether the device has an account to share with.
@@ -64,8 +68,11 @@ class TwitterSettingsViewController : public ui::ViewController,
 
   private:
     void grantAccess();
+    bool addsAccountHere() const;
+    void addAccount();
 
     State state_ = State::NoAccount;
+    std::string username_, token_, tokenSecret_;
     platform::ObserverRegistration foregroundObserver_;
 };
 

@@ -131,5 +131,43 @@ TEST_F(SocialSettingsScreensTest, TheProductsScreensHaveTheirOwnBackButton) {
     EXPECT_EQ(nav->topViewController(), root);
 }
 
+// Where the reader adds accounts in the application (the desktop): the
+// screens take the account first; its secrets go to the credential store,
+// and the form forgets them.
+TEST_F(SocialSettingsScreensTest, WhereAccountsAreAddedInTheApplicationTheScreensTakeThem) {
+    platform().device().addsAccountsInSettings = true;
+    platform().twitterAccounts().setConsumer("consumer", "consumer-secret");
+    auto twitter = show<TwitterSettingsViewController>();
+    ASSERT_EQ(twitter->formState().fields.size(), 3u);
+    EXPECT_TRUE(twitter->formState().fields[1].secure);
+    EXPECT_FALSE(twitter->pressButton("add")) << "nothing typed yet";
+    ASSERT_TRUE(twitter->setFieldValue("username", "@harborwatch"));
+    ASSERT_TRUE(twitter->setFieldValue("token", "token-value"));
+    EXPECT_FALSE(twitter->buttons().back().enabled);
+    ASSERT_TRUE(twitter->setFieldValue("tokenSecret", "secret-value"));
+    EXPECT_TRUE(twitter->buttons().back().enabled);
+    ASSERT_TRUE(twitter->pressButton("add"));
+    ASSERT_EQ(platform().twitterAccounts().accounts().size(), 1u);
+    EXPECT_EQ(platform().twitterAccounts().accounts()[0].username, "harborwatch");
+    auto secrets =
+        platform().twitterAccounts().secretsFor(platform().twitterAccounts().accounts()[0]);
+    ASSERT_TRUE(secrets);
+    EXPECT_EQ(secrets->token, "token-value");
+    EXPECT_EQ(secrets->tokenSecret, "secret-value");
+    EXPECT_EQ(twitter->state(), TwitterSettingsViewController::State::NeedsAccess);
+    EXPECT_TRUE(twitter->formState().fields.empty());
+
+    auto facebook = show<FacebookSettingsViewController>();
+    EXPECT_EQ(buttonNames(*facebook), (Strings{"close", "add"}));
+    EXPECT_FALSE(facebook->pressButton("login"));
+    ASSERT_TRUE(facebook->setFieldValue("name", "Dana Reader"));
+    ASSERT_TRUE(facebook->setFieldValue("token", "fb-token"));
+    ASSERT_TRUE(facebook->pressButton("add"));
+    EXPECT_EQ(platform::FacebookClient::shared().userName(), "Dana Reader");
+    EXPECT_TRUE(facebook->formState().fields.empty());
+    EXPECT_EQ(buttonNames(*facebook), (Strings{"close", "login"}));
+    EXPECT_FALSE(facebook->setFieldValue("token", "other"));
+}
+
 }  // namespace
 }  // namespace velmo::testing

@@ -42,6 +42,7 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     device_.mailComposer = MailComposer::Ready;
     device_.textComposer = TextComposer::Unavailable;
     device_.passLibraryAvailable = true;
+    device_.addsAccountsInSettings = true;
     credentials_ = std::make_unique<GtkSecretStore>();
     sounds_ = std::make_unique<GtkSounds>(options_.cacheDirectory);
     appStore_.settings() = options_.appStore;
