@@ -4,21 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/PercentEncoding.h"
+
 namespace velmo::color_string {
-namespace {
-
-int colorStringHexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::optional<ui::Color> namedColor(std::string_view name) {
     static const std::array<std::pair<std::string_view, ui::Color>, 15> kStock{{
         {"blackColor", {0, 0, 0, 1}},
@@ -54,8 +42,8 @@ ui::Color parse(std::string_view text) {
         return black;
     std::array<double, 4> channels{0, 0, 0, 1};
     for (std::size_t pair = 0; pair * 2 < text.size(); ++pair) {
-        const int high = colorStringHexDigit(text[pair * 2]);
-        const int low = colorStringHexDigit(text[pair * 2 + 1]);
+        const int high = platform::hexDigitValue(text[pair * 2]);
+        const int low = platform::hexDigitValue(text[pair * 2 + 1]);
         // A digit that is not hexadecimal spoils the whole colour.
         if (high < 0 || low < 0)
             return black;

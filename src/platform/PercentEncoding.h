@@ -8,6 +8,9 @@
 
 namespace velmo::platform {
 
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int hexDigitValue(char c);
+
 // Every byte that `plain` does not keep becomes "%XX" (upper-case hex).
 std::string percentEncode(std::string_view text, bool (*plain)(unsigned char byte));
 

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/MainThread.h"
+#include "platform/PercentEncoding.h"
 #include "platform/Platform.h"
 
 namespace velmo::platform {
@@ -76,19 +77,10 @@ std::string hexToken(const Bytes& token) {
 std::optional<Bytes> tokenFromHex(std::string_view text) {
     if (text.empty() || text.size() % 2 != 0)
         return std::nullopt;
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     Bytes bytes;
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int high = digit(text[i]);
-        int low = digit(text[i + 1]);
+        int high = hexDigitValue(text[i]);
+        int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));

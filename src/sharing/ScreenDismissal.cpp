@@ -22,4 +22,12 @@ bool dismissWithItsStack(ui::ViewController& screen) {
     return false;
 }
 
+void goBackFrom(ui::ViewController& screen) {
+    auto nav = screen.navigationController();
+    if (nav && nav->viewControllers().size() > 1)
+        nav->popViewController(true);
+    else
+        dismissWithItsStack(screen);
+}
+
 }  // namespace velmo

@@ -18,4 +18,8 @@ std::shared_ptr<ui::NavigationController> stackWith(std::shared_ptr<ui::ViewCont
 // True when there was something presented to take away.
 bool dismissWithItsStack(ui::ViewController& screen);
 
+// A back button: off its navigation stack when something lies under it,
+// else away with the stack it was presented in.
+void goBackFrom(ui::ViewController& screen);
+
 }  // namespace velmo

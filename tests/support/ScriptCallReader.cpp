@@ -2,19 +2,11 @@
 
 #include <cctype>
 
+#include "platform/PercentEncoding.h"
+
 namespace velmo::testing {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void appendUtf8(std::string& out, unsigned code) {
     if (code < 0x80) {
@@ -120,7 +112,7 @@ class Reader {
                         return false;
                     unsigned code = 0;
                     for (std::size_t i = 0; i < digits; ++i) {
-                        int h = hexValue(text_[pos_ + i]);
+                        int h = platform::hexDigitValue(text_[pos_ + i]);
                         if (h < 0)
                             return false;
                         code = code * 16 + static_cast<unsigned>(h);

@@ -4,6 +4,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "qxkernel/Utility/PreferenceKeys.h"
+#include "sharing/ScreenDismissal.h"
 
 namespace velmo {
 
@@ -54,15 +55,7 @@ void ColorThemeSelectionViewController::showConfirmationDialog() {
 }
 
 void ColorThemeSelectionViewController::backButtonClick() {
-    auto navigation = navigationController();
-    if (!navigation || navigation->viewControllers().size() < 2) {
-        auto stack = navigation ? std::static_pointer_cast<ui::ViewController>(navigation)
-                                : shared_from_this();
-        if (stack->presentingViewController())
-            stack->dismissViewController(true);
-        return;
-    }
-    navigation->popViewController(true);
+    goBackFrom(*this);
 }
 
 std::vector<ui::ButtonInfo> ColorThemeSelectionViewController::buttons() const {

@@ -8,6 +8,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "qxkernel/Utility/PreferenceKeys.h"
+#include "sharing/ScreenDismissal.h"
 
 namespace velmo {
 namespace {
@@ -103,15 +104,7 @@ void VelmoSettingsViewController::launchCustomItem(int row) {
 }
 
 void VelmoSettingsViewController::backButtonClick() {
-    auto navigation = navigationController();
-    if (!navigation || navigation->viewControllers().size() < 2) {
-        auto stack = navigation ? std::static_pointer_cast<ui::ViewController>(navigation)
-                                : shared_from_this();
-        if (stack->presentingViewController())
-            stack->dismissViewController(true);
-        return;
-    }
-    navigation->popViewController(true);
+    goBackFrom(*this);
 }
 
 std::vector<ui::ButtonInfo> VelmoSettingsViewController::buttons() const {

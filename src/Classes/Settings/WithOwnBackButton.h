@@ -36,11 +36,7 @@ class WithOwnBackButton : public Screen {
     bool pressButton(const std::string& name) override {
         if (name != kBackButton)
             return Screen::pressButton(name);
-        auto nav = this->navigationController();
-        if (nav && nav->viewControllers().size() > 1 && nav->topViewController().get() == this)
-            nav->popViewController(true);
-        else
-            dismissWithItsStack(*this);
+        goBackFrom(*this);
         return true;
     }
 };
