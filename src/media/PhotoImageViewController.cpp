@@ -84,8 +84,12 @@ void PhotoImageViewController::prepareForImageDownload() {
 void PhotoImageViewController::setThumbnailImage(const std::optional<platform::Image>& image) {
     showsFullImage_ = false;
     showImage(image);
-    if (image)
+    if (image) {
         photoView_->setFrame(photoFittedRect(*image, zoomingView_->bounds()));
+        // The full picture asked for ahead may have failed before the
+        // thumbnail came: a picture on show says no failure.
+        errorLabel_->setHidden(true);
+    }
 }
 
 void PhotoImageViewController::setFullSizeImage(const std::optional<platform::Image>& image) {

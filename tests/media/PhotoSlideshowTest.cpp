@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -42,6 +45,9 @@ class PhotoSlideshowTest : public HeadlessTest {
                           std::lock_guard guard(mutex);
                           ++requests[name];
                       }
+                      // A slow picture comes after the answers asked for later.
+                      if (name.starts_with("slow-"))
+                          std::this_thread::sleep_for(std::chrono::milliseconds(300));
                       if (name.starts_with("missing")) {
                           response.status = 404;
                           response.set_content("Not Found", "text/plain");
@@ -130,10 +136,17 @@ TEST_F(PhotoSlideshowTest, OnePhotoIsOnePageWideWithBothDirectionsOff) {
 }
 
 TEST_F(PhotoSlideshowTest, APictureThatIsNotThereShowsTheFailureTextUnlessAThumbnailIsUp) {
+    // Page 1's full picture is asked for ahead (with page 0's) and fails
+    // before its slow thumbnail comes: the thumbnail still takes the failure
+    // text away.
     auto slideshow =
-        open({photo("missing-a.png"), photo("missing-b.png", "thumb-b.png"), photo("")});
-    ASSERT_TRUE(
-        runUntil([&] { return pageSettled(*slideshow, 0) && pageSettled(*slideshow, 1); }, 20));
+        open({photo("missing-a.png"), photo("missing-b.png", "slow-thumb-b.png"), photo("")});
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return pageSettled(*slideshow, 0) && pageSettled(*slideshow, 1) &&
+                   slideshow->slideshowState().pages[1].picture;
+        },
+        20));
     auto state = slideshow->slideshowState();
     ASSERT_EQ(state.pages.size(), 3u);
     EXPECT_FALSE(state.pages[0].picture);
@@ -146,7 +159,7 @@ TEST_F(PhotoSlideshowTest, APictureThatIsNotThereShowsTheFailureTextUnlessAThumb
     // An item without an address fails at once, without a request.
     EXPECT_TRUE(state.pages[2].errorText);
     EXPECT_FALSE(state.pages[2].loading);
-    EXPECT_EQ(requestsFor("thumb-b.png"), 1);
+    EXPECT_EQ(requestsFor("slow-thumb-b.png"), 1);
 }
 
 TEST_F(PhotoSlideshowTest, TheWindowFollowsTheSwipesAndRecyclesTheViewThatLeft) {
