@@ -59,8 +59,6 @@ bool mainScreenUp(const Dictionary& state) {
 }
 
 std::optional<std::string> desktopUnavailable() {
-    if (access(built("velmo").c_str(), X_OK) != 0)
-        return "the desktop reader is not built (VELMO_DESKTOP is off or GTK/WebKit are missing)";
     if (!findProgram("Xvfb"))
         return "Xvfb is not installed";
     return std::nullopt;

@@ -3,7 +3,8 @@
 // One run of the desktop reader under automation for a test: a virtual X
 // display (Xvfb), the sample backend on a free port and `velmo --automation`
 // against it, with commands sent and their events read back.
-// Skips (does not fail) where the desktop build is off or Xvfb is missing.
+// Skips (does not fail) where Xvfb is missing: there is no display to run on.
+// These tests are built only with the desktop backend.
 
 #include <chrono>
 #include <functional>
@@ -25,7 +26,7 @@ std::vector<std::string> screenNames(const Value& list);
 // The main screen alone on the stack, nothing presented over it.
 bool mainScreenUp(const Dictionary& state);
 
-// Why the desktop reader cannot run here; none when it can.
+// Why there is no display for the desktop reader here; none when there is.
 std::optional<std::string> desktopUnavailable();
 
 // An Xvfb display of its own, made the process's DISPLAY while it lives.

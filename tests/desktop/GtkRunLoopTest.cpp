@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(VELMO_DESKTOP_BACKEND)
-
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -138,4 +136,3 @@ TEST(WebKitComparableURL, MatchesWhatWebKitReportsForTheAddressAsked) {
 }  // namespace
 }  // namespace velmo::platform
 
-#endif  // VELMO_DESKTOP_BACKEND

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(VELMO_DESKTOP_BACKEND)
-
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -178,4 +176,3 @@ TEST_F(GtkThumbnailsTest, FetchesAFewAtATimeAndOnlyWhatIsStillWanted) {
 }  // namespace
 }  // namespace velmo::platform
 
-#endif

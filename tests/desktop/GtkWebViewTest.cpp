@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(VELMO_DESKTOP_BACKEND)
-
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -146,4 +144,3 @@ TEST(GtkWebView, KeepsTheWebViewContractWithRealPages) {
 }  // namespace
 }  // namespace velmo::platform
 
-#endif  // VELMO_DESKTOP_BACKEND
