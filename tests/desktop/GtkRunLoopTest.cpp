@@ -135,4 +135,3 @@ TEST(WebKitComparableURL, MatchesWhatWebKitReportsForTheAddressAsked) {
 
 }  // namespace
 }  // namespace velmo::platform
-

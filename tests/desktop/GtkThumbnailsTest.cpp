@@ -175,4 +175,3 @@ TEST_F(GtkThumbnailsTest, FetchesAFewAtATimeAndOnlyWhatIsStillWanted) {
 
 }  // namespace
 }  // namespace velmo::platform
-

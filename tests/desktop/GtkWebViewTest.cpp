@@ -143,4 +143,3 @@ TEST(GtkWebView, KeepsTheWebViewContractWithRealPages) {
 
 }  // namespace
 }  // namespace velmo::platform
-
