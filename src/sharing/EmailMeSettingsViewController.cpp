@@ -6,20 +6,10 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
 #include "sharing/EmailMeUserDefaults.h"
-#include "sharing/ScreenClassSettingsSlot.h"
 #include "sharing/ScreenDismissal.h"
 #include "sharing/SharingMetrics.h"
 
 namespace velmo {
-namespace {
-
-struct EmailMeTag {};
-
-ScreenClassSettings& settings() {
-    return screenClassSettings<EmailMeTag>(EmailMeSettingsViewController::kClassName);
-}
-
-}  // namespace
 
 EmailMeSettingsViewController::EmailMeSettingsViewController() {
     title = "Email Me";
@@ -36,22 +26,6 @@ std::shared_ptr<EmailMeSettingsViewController> EmailMeSettingsViewController::ma
         kClassName, [] { return std::make_shared<EmailMeSettingsViewController>(); });
     return std::dynamic_pointer_cast<EmailMeSettingsViewController>(
         SettingsScreenClasses::make(screenClassName()));
-}
-
-std::string EmailMeSettingsViewController::screenClassName() {
-    return settings().className;
-}
-
-void EmailMeSettingsViewController::setScreenClassName(const std::string& name) {
-    settings().className = name;
-}
-
-std::string EmailMeSettingsViewController::classMetricsBasePath() {
-    return settings().metricsBasePath;
-}
-
-void EmailMeSettingsViewController::setMetricsBasePath(const std::string& path) {
-    settings().metricsBasePath = path;
 }
 
 void EmailMeSettingsViewController::viewDidLoad() {

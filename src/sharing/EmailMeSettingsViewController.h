@@ -13,6 +13,7 @@
 #include "platform/ui/ButtonContent.h"
 #include "platform/ui/FormContent.h"
 #include "platform/ui/ViewController.h"
+#include "sharing/ClassWideScreenSettings.h"
 
 namespace velmo {
 
@@ -25,9 +26,11 @@ class EmailMeSettingsDelegate {
     virtual void emailMeSettingsUserDidCancel(EmailMeSettingsViewController& screen) = 0;
 };
 
-class EmailMeSettingsViewController : public ui::ViewController,
-                                      public ui::ButtonContent,
-                                      public ui::FormContent {
+class EmailMeSettingsViewController
+    : public ui::ViewController,
+      public ui::ButtonContent,
+      public ui::FormContent,
+      public ClassWideScreenSettings<EmailMeSettingsViewController> {
   public:
     static constexpr const char* kClassName = "EmailMeSettingsViewController";
     static constexpr const char* kAddressField = "address";
@@ -44,10 +47,6 @@ class EmailMeSettingsViewController : public ui::ViewController,
 
     // A new screen of the class set with setScreenClassName.
     static std::shared_ptr<EmailMeSettingsViewController> make();
-    static std::string screenClassName();
-    static void setScreenClassName(const std::string& name);
-    static std::string classMetricsBasePath();
-    static void setMetricsBasePath(const std::string& path);
 
     void setDelegate(std::weak_ptr<EmailMeSettingsDelegate> delegate) {
         delegate_ = std::move(delegate);

@@ -4,21 +4,11 @@
 #include "platform/Platform.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/NavigationController.h"
-#include "sharing/ScreenClassSettingsSlot.h"
 #include "sharing/ScreenDismissal.h"
 #include "sharing/SettingsScreenClasses.h"
 #include "sharing/SharingMetrics.h"
 
 namespace velmo {
-namespace {
-
-struct FacebookSettingsTag {};
-
-ScreenClassSettings& facebookScreenSettings() {
-    return screenClassSettings<FacebookSettingsTag>(FacebookSettingsViewController::kClassName);
-}
-
-}  // namespace
 
 FacebookSettingsViewController::FacebookSettingsViewController() {
     title = "Facebook";
@@ -28,22 +18,6 @@ std::shared_ptr<ui::ViewController> FacebookSettingsViewController::make() {
     SettingsScreenClasses::registerClass(
         kClassName, [] { return std::make_shared<FacebookSettingsViewController>(); });
     return SettingsScreenClasses::make(screenClassName());
-}
-
-std::string FacebookSettingsViewController::screenClassName() {
-    return facebookScreenSettings().className;
-}
-
-void FacebookSettingsViewController::setScreenClassName(const std::string& name) {
-    facebookScreenSettings().className = name;
-}
-
-std::string FacebookSettingsViewController::classMetricsBasePath() {
-    return facebookScreenSettings().metricsBasePath;
-}
-
-void FacebookSettingsViewController::setMetricsBasePath(const std::string& path) {
-    facebookScreenSettings().metricsBasePath = path;
 }
 
 void FacebookSettingsViewController::viewDidAppear(bool animated) {

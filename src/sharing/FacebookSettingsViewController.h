@@ -14,12 +14,15 @@
 #include "platform/ui/ButtonContent.h"
 #include "platform/ui/FormContent.h"
 #include "platform/ui/ViewController.h"
+#include "sharing/ClassWideScreenSettings.h"
 
 namespace velmo {
 
-class FacebookSettingsViewController : public ui::ViewController,
-                                       public ui::ButtonContent,
-                                       public ui::FormContent {
+class FacebookSettingsViewController
+    : public ui::ViewController,
+      public ui::ButtonContent,
+      public ui::FormContent,
+      public ClassWideScreenSettings<FacebookSettingsViewController> {
   public:
     static constexpr const char* kClassName = "FacebookSettingsViewController";
     static constexpr const char* kLoginButton = "login";
@@ -32,10 +35,6 @@ class FacebookSettingsViewController : public ui::ViewController,
 
     // A new screen of the class set with setScreenClassName.
     static std::shared_ptr<ui::ViewController> make();
-    static std::string screenClassName();
-    static void setScreenClassName(const std::string& name);
-    static std::string classMetricsBasePath();
-    static void setMetricsBasePath(const std::string& path);
 
     void viewDidAppear(bool animated) override;
 

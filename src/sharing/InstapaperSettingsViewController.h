@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "sharing/ClassWideScreenSettings.h"
 #include "sharing/ReadLaterSettingsViewController.h"
 
 namespace velmo {
 
-class InstapaperSettingsViewController : public ReadLaterSettingsViewController {
+class InstapaperSettingsViewController
+    : public ReadLaterSettingsViewController,
+      public ClassWideScreenSettings<InstapaperSettingsViewController> {
   public:
     static constexpr const char* kClassName = "InstapaperSettingsViewController";
 
@@ -21,10 +24,6 @@ class InstapaperSettingsViewController : public ReadLaterSettingsViewController 
     // A new screen of the class set with setScreenClassName (this class
     // unless a product registered another).
     static std::shared_ptr<ReadLaterSettingsViewController> make();
-    static std::string screenClassName();
-    static void setScreenClassName(const std::string& name);
-    static std::string classMetricsBasePath();
-    static void setMetricsBasePath(const std::string& path);
 
   protected:
     std::string metricsBasePath() const override { return classMetricsBasePath(); }

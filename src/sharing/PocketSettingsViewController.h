@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "sharing/ClassWideScreenSettings.h"
 #include "sharing/ReadLaterSettingsViewController.h"
 
 namespace velmo {
 
-class PocketSettingsViewController : public ReadLaterSettingsViewController {
+class PocketSettingsViewController : public ReadLaterSettingsViewController,
+                                     public ClassWideScreenSettings<PocketSettingsViewController> {
   public:
     static constexpr const char* kClassName = "PocketSettingsViewController";
 
@@ -21,10 +23,6 @@ class PocketSettingsViewController : public ReadLaterSettingsViewController {
     // A new screen of the class set with setScreenClassName (this class
     // unless a product registered another).
     static std::shared_ptr<ReadLaterSettingsViewController> make();
-    static std::string screenClassName();
-    static void setScreenClassName(const std::string& name);
-    static std::string classMetricsBasePath();
-    static void setMetricsBasePath(const std::string& path);
 
   protected:
     std::string metricsBasePath() const override { return classMetricsBasePath(); }

@@ -8,22 +8,12 @@
 #include "platform/ui/NavigationController.h"
 #include "qxkernel/Utility/QXConfigManager.h"
 #include "qxkernel/Utility/QXConfigSections.h"
-#include "sharing/ScreenClassSettingsSlot.h"
 #include "sharing/ScreenDismissal.h"
 #include "sharing/SettingsScreenClasses.h"
 #include "sharing/SharingMetrics.h"
 #include "sharing/TwitterManager.h"
 
 namespace velmo {
-namespace {
-
-struct TwitterSettingsTag {};
-
-ScreenClassSettings& twitterScreenSettings() {
-    return screenClassSettings<TwitterSettingsTag>(TwitterSettingsViewController::kClassName);
-}
-
-}  // namespace
 
 TwitterSettingsViewController::TwitterSettingsViewController() {
     auto section = QXConfigManager::dictionaryForKey(config::kTwitter);
@@ -36,22 +26,6 @@ std::shared_ptr<ui::ViewController> TwitterSettingsViewController::make() {
     SettingsScreenClasses::registerClass(
         kClassName, [] { return std::make_shared<TwitterSettingsViewController>(); });
     return SettingsScreenClasses::make(screenClassName());
-}
-
-std::string TwitterSettingsViewController::screenClassName() {
-    return twitterScreenSettings().className;
-}
-
-void TwitterSettingsViewController::setScreenClassName(const std::string& name) {
-    twitterScreenSettings().className = name;
-}
-
-std::string TwitterSettingsViewController::classMetricsBasePath() {
-    return twitterScreenSettings().metricsBasePath;
-}
-
-void TwitterSettingsViewController::setMetricsBasePath(const std::string& path) {
-    twitterScreenSettings().metricsBasePath = path;
 }
 
 void TwitterSettingsViewController::viewDidLoad() {

@@ -19,12 +19,15 @@
 #include "platform/ui/ButtonContent.h"
 #include "platform/ui/FormContent.h"
 #include "platform/ui/ViewController.h"
+#include "sharing/ClassWideScreenSettings.h"
 
 namespace velmo {
 
-class TwitterSettingsViewController : public ui::ViewController,
-                                      public ui::ButtonContent,
-                                      public ui::FormContent {
+class TwitterSettingsViewController
+    : public ui::ViewController,
+      public ui::ButtonContent,
+      public ui::FormContent,
+      public ClassWideScreenSettings<TwitterSettingsViewController> {
   public:
     static constexpr const char* kClassName = "TwitterSettingsViewController";
     static constexpr const char* kGrantButton = "grant";
@@ -45,10 +48,6 @@ class TwitterSettingsViewController : public ui::ViewController,
     // A new screen of the class set with setScreenClassName (this class
     // unless a product registered another).
     static std::shared_ptr<ui::ViewController> make();
-    static std::string screenClassName();
-    static void setScreenClassName(const std::string& name);
-    static std::string classMetricsBasePath();
-    static void setMetricsBasePath(const std::string& path);
 
     State state() const { return state_; }
 
