@@ -74,4 +74,12 @@ std::vector<std::string> BridgeTest::takeScripts(HostScreen& screen) {
     return scripts;
 }
 
+std::vector<std::string> BridgeTest::takeAnswers(HostScreen& screen) {
+    std::vector<std::string> found;
+    for (std::string& script : takeScripts(screen))
+        if (script != kQueueReady)
+            found.push_back(std::move(script));
+    return found;
+}
+
 }  // namespace velmo::testing

@@ -79,6 +79,8 @@ class BridgeTest : public HeadlessTest {
     bool navigate(HostScreen& screen, const std::string& url);
     // Scripts the screen's web view evaluated since the last call.
     std::vector<std::string> takeScripts(HostScreen& screen);
+    // The same without the queue calls: the answers the page got.
+    std::vector<std::string> takeAnswers(HostScreen& screen);
 };
 
 }  // namespace velmo::testing

@@ -35,13 +35,7 @@ class NativeUICommandsTest : public BridgeTest {
         return answers();
     }
     // The answers the page got since the last look.
-    std::vector<std::string> answers() {
-        std::vector<std::string> found;
-        for (std::string& script : takeScripts(*screen))
-            if (script != kQueueReady)
-                found.push_back(std::move(script));
-        return found;
-    }
+    std::vector<std::string> answers() { return takeAnswers(*screen); }
 
     template <class Composer>
     std::shared_ptr<Composer> presentedComposer() {

@@ -38,13 +38,7 @@ class PlayVideoCommandTest : public BridgeTest {
         runUntilIdle();
         return answers();
     }
-    std::vector<std::string> answers() {
-        std::vector<std::string> found;
-        for (std::string& script : takeScripts(*screen))
-            if (script != kQueueReady)
-                found.push_back(std::move(script));
-        return found;
-    }
+    std::vector<std::string> answers() { return takeAnswers(*screen); }
     std::shared_ptr<QXVideoViewController> player() const {
         return std::dynamic_pointer_cast<QXVideoViewController>(screen->presentedViewController());
     }
