@@ -1,22 +1,11 @@
 #include "media/QXBNativeUICommandPlayVideo.h"
 
 #include "Classes/Database/ApplicationServices.h"
-#include "bridge/QXBUtilities.h"
 #include "media/QXBVideoHelper.h"
 #include "platform/MoviePlayer.h"
 #include "platform/Platform.h"
 
 namespace velmo {
-
-namespace {
-
-bool playVideoCommandOnline() {
-    if (auto application = ApplicationServices::shared())
-        return application->internetConnectionStatus() != 0;
-    return QXBUtilities::isNetworkReachable("");
-}
-
-}  // namespace
 
 QXBNativeUICommandPlayVideo::~QXBNativeUICommandPlayVideo() {
     // Only the command that started the playback ends it: one refused while
@@ -27,7 +16,7 @@ QXBNativeUICommandPlayVideo::~QXBNativeUICommandPlayVideo() {
 
 void QXBNativeUICommandPlayVideo::execute() {
     QXBAsynchronousCommand::execute();
-    if (!playVideoCommandOnline()) {
+    if (!ApplicationServices::internetIsReachable()) {
         failureResponseWithErrorCode(qxb_error::kGeneral, "Network Unavailable");
         return;
     }
@@ -81,7 +70,7 @@ void QXBNativeUICommandPlayVideo::didEnterBackground() {
 
 void QXBNativeUICommandPlayVideo::willEnterForeground() {
     active_ = true;
-    if (playVideoCommandOnline())
+    if (ApplicationServices::internetIsReachable())
         return;
     stopObserving();
     failureResponseWithErrorCode(qxb_error::kGeneral, "Network Unavailable");

@@ -32,12 +32,6 @@ std::shared_ptr<ui::MoviePlayerViewController> makePlatformPlayer(const std::str
     return std::make_shared<ui::MoviePlayerViewController>(url);
 }
 
-bool internetReachable() {
-    if (auto application = ApplicationServices::shared())
-        return application->internetConnectionStatus() != 0;
-    return QXBUtilities::isNetworkReachable("");
-}
-
 }  // namespace
 
 bool QXBVideoHelper::playVideoWithUrl(const std::string& url) {
@@ -76,7 +70,7 @@ std::shared_ptr<QXBVideoHelper> QXBVideoHelper::currentPlayback() {
 }
 
 bool QXBVideoHelper::onlineCheckWithDialog() {
-    if (internetReachable())
+    if (ApplicationServices::internetIsReachable())
         return true;
     ui::showOkAlert("Network Unavailable",
                     "You are currently offline. We are unable to show you this video.");
@@ -215,7 +209,7 @@ void QXBVideoHelper::playbackFinished() {
 
 void QXBVideoHelper::willEnterForeground() {
     active_ = true;
-    if (currentPlayback().get() == this && internetReachable())
+    if (currentPlayback().get() == this && ApplicationServices::internetIsReachable())
         playVideo();
 }
 

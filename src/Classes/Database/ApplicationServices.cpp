@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/AppContext.h"
+#include "platform/Platform.h"
 
 namespace velmo {
 
@@ -25,6 +26,12 @@ std::shared_ptr<ApplicationServices> ApplicationServices::shared() {
     auto current = installed();
     std::lock_guard guard(current->lock);
     return current->application;
+}
+
+bool ApplicationServices::internetIsReachable() {
+    if (auto application = shared())
+        return application->internetConnectionStatus() != 0;
+    return platform::current().network().isReachable("");
 }
 
 void ApplicationServices::install(std::shared_ptr<ApplicationServices> application) {

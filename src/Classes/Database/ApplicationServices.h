@@ -41,6 +41,9 @@ class ApplicationServices {
     // before one is installed (and in tests that run a part on its own).
     static std::shared_ptr<ApplicationServices> shared();
     static void install(std::shared_ptr<ApplicationServices> application);
+    // Whether the installed application finds the internet reachable; with
+    // none installed, what the platform's network says.
+    static bool internetIsReachable();
 
     // The content database, but only once the start has passed the update
     // decision; none before.

@@ -7,12 +7,6 @@
 
 namespace velmo {
 
-bool applicationIsOnline() {
-    if (auto application = ApplicationServices::shared())
-        return application->internetConnectionStatus() != 0;
-    return platform::current().network().isReachable("");
-}
-
 void showNetworkUnavailableAlert() {
     ui::showOkAlert("Network Unavailable",
                     "You are currently offline. We are unable to show you this content.");
@@ -24,7 +18,7 @@ void NativeUICommandGetURL::answerFailure(const std::string& description,
 }
 
 void NativeUICommandOpenInternalLink::execute() {
-    if (!applicationIsOnline()) {
+    if (!ApplicationServices::internetIsReachable()) {
         showNetworkUnavailableAlert();
         return;
     }

@@ -44,8 +44,5 @@ class NativeUICommandPlayAudio : public QXBAsynchronousCommand {
 
 // The alert shown when a page asks for something that needs the network.
 void showNetworkUnavailableAlert();
-// Whether the application reports a connection (the platform's monitor
-// when no application is installed).
-bool applicationIsOnline();
 
 }  // namespace velmo

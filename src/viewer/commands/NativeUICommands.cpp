@@ -1,5 +1,6 @@
 #include "viewer/commands/NativeUICommands.h"
 
+#include "Classes/Database/ApplicationServices.h"
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDetail.h"
 #include "bridge/WebViewController.h"
@@ -95,7 +96,7 @@ std::string NativeUICommandOpenAppGallery::viewControllerClassName() {
 }
 
 void NativeUICommandOpenAppGallery::internalExecute(const Dictionary& /*arguments*/) {
-    if (!applicationIsOnline()) {
+    if (!ApplicationServices::internetIsReachable()) {
         showNetworkUnavailableAlert();
         return;
     }
