@@ -74,17 +74,23 @@ bool writeFrame(const std::filesystem::path& path, int frame) {
     return ok;
 }
 
-bool writeIcon(const std::filesystem::path& path) {
-    const int side = 256;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-    cairo_t* cr = cairo_create(surface);
-    double radius = side * 0.2, inset = side * 0.04, edge = side - 2 * inset;
+// A square of the side, inset on every edge, with rounded corners, as the
+// current path.
+void roundedSquare(cairo_t* cr, double side, double inset, double radius) {
+    double edge = side - 2 * inset;
     cairo_new_sub_path(cr);
     cairo_arc(cr, inset + edge - radius, inset + radius, radius, -kPi / 2, 0);
     cairo_arc(cr, inset + edge - radius, inset + edge - radius, radius, 0, kPi / 2);
     cairo_arc(cr, inset + radius, inset + edge - radius, radius, kPi / 2, kPi);
     cairo_arc(cr, inset + radius, inset + radius, radius, kPi, 3 * kPi / 2);
     cairo_close_path(cr);
+}
+
+bool writeIcon(const std::filesystem::path& path) {
+    const int side = 256;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    roundedSquare(cr, side, side * 0.04, side * 0.2);
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, side);
     cairo_pattern_add_color_stop_rgb(gradient, 0, 0.11, 0.30, 0.50);
     cairo_pattern_add_color_stop_rgb(gradient, 1, kNavy.r, kNavy.g, kNavy.b);
@@ -130,13 +136,7 @@ bool writeSettingsPicture(const std::filesystem::path& path, const SettingsPictu
     const int side = 88;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
     cairo_t* cr = cairo_create(surface);
-    double radius = side * 0.22, inset = side * 0.06, edge = side - 2 * inset;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, inset + edge - radius, inset + radius, radius, -kPi / 2, 0);
-    cairo_arc(cr, inset + edge - radius, inset + edge - radius, radius, 0, kPi / 2);
-    cairo_arc(cr, inset + radius, inset + edge - radius, radius, kPi / 2, kPi);
-    cairo_arc(cr, inset + radius, inset + radius, radius, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
+    roundedSquare(cr, side, side * 0.06, side * 0.22);
     setColour(cr, pressed ? kAccent : kNavy);
     cairo_fill(cr);
 
