@@ -71,14 +71,7 @@ struct Setup {
     void buildFloorIndex() const;
 
     Setup() {
-        const std::string source = dir.file("config.db");
-        if (!testing::generateDatabase(source, kItems)) {
-            throw std::runtime_error("velmo-make-db is needed (build the velmo-make-db target)");
-        }
-        auto config = QXDatabaseManager::initWithPath(source);
-        content = WritableDatabaseManager::initWithPath(dir.file("content.db"));
-        if (!content || !content->importDataFromDatabase(*config))
-            throw std::runtime_error("the import failed");
+        content = testing::generatedContentDatabase(dir.path(), kItems);
 
         buildFloorIndex();
         // After the floor's table: a later schema change would leave it stale.

@@ -41,7 +41,7 @@ class LargeBundle {
     explicit LargeBundle(int items) {
         ok_ = files::copy(std::string(VELMO_BUNDLE_DIR) + "/Info.plist", dir_.file("Info.plist"));
         ChildProcess generator(bin("velmo-make-db"), {"--items", std::to_string(items), "--seed",
-                                                     "1", "--out", dir_.file("Velmo.db")});
+                                                      "1", "--out", dir_.file("Velmo.db")});
         generator.closeInput();
         auto status = generator.wait(kTimeout);
         ok_ = ok_ && status && *status == 0 && files::exists(dir_.file("Velmo.db"));

@@ -41,19 +41,11 @@ struct Setup {
     std::vector<std::string> swipeList;
 
     Setup() {
-        const std::string source = dir.file("config.db");
-        if (!testing::generateDatabase(source, kItems)) {
-            throw std::runtime_error("velmo-make-db is needed (build the velmo-make-db target)");
-        }
         platform::HeadlessOptions options;
         options.dataDirectory = dir.file("data");
         options.bundleDirectory = VELMO_SOURCE_DIR "/resources";
         platform = std::make_unique<platform::HeadlessPlatform>(options);
-
-        auto config = QXDatabaseManager::initWithPath(source);
-        content = WritableDatabaseManager::initWithPath(dir.file("content.db"));
-        if (!config || !content || !content->importDataFromDatabase(*config))
-            throw std::runtime_error("the import failed");
+        content = testing::generatedContentDatabase(dir.path(), kItems);
         // The shipped package, never updated here.
         QXConfigManager::configureWithDictionary(Dictionary{
             {"MarrowcapHtmlPackage", Value(Dictionary{{"PackageName", Value("marrowcap")},

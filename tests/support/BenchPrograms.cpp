@@ -6,6 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <stdexcept>
+
+#include "Classes/Database/WritableDatabaseManager.h"
+#include "qxkernel/Database/QXDatabaseManager.h"
+
 namespace velmo::testing {
 
 namespace {
@@ -51,6 +56,18 @@ bool generateDatabase(const std::string& path, int items) {
     const std::string generator = generatorPath();
     return !generator.empty() && runProgram({generator, "--items", std::to_string(items), "--seed",
                                              "1", "--out", path}) == 0;
+}
+
+std::shared_ptr<WritableDatabaseManager> generatedContentDatabase(const std::string& directory,
+                                                                  int items) {
+    const std::string source = directory + "/config.db";
+    if (!generateDatabase(source, items))
+        throw std::runtime_error("velmo-make-db is needed (build the velmo-make-db target)");
+    auto config = QXDatabaseManager::initWithPath(source);
+    auto content = WritableDatabaseManager::initWithPath(directory + "/content.db");
+    if (!config || !content || !content->importDataFromDatabase(*config))
+        throw std::runtime_error("the import failed");
+    return content;
 }
 
 }  // namespace velmo::testing

@@ -3,8 +3,13 @@
 // Outside programs the benchmarks start: the database generator and the
 // sqlite3 shell they compare against.
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace velmo {
+class WritableDatabaseManager;
+}
 
 namespace velmo::testing {
 
@@ -18,5 +23,11 @@ int runProgram(const std::vector<std::string>& arguments, const std::string& sta
 // Writes a generated configuration database of the given size to path with
 // velmo-make-db --items (fixed seed); false when the generator is not built or failed.
 bool generateDatabase(const std::string& path, int items);
+
+// A content database in the directory ("content.db") holding a generated
+// configuration database of the given size ("config.db") imported; throws
+// std::runtime_error, saying what is missing, when it cannot be made.
+std::shared_ptr<WritableDatabaseManager> generatedContentDatabase(const std::string& directory,
+                                                                  int items);
 
 }  // namespace velmo::testing
