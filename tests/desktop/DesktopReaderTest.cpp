@@ -309,7 +309,12 @@ TEST(DesktopRadialMenuTest, ChoosesAFeedAndOpensTheSettings) {
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
     ASSERT_TRUE(reader.waitForState(mainScreenUp, 90)) << reader.transcript();
-    // The help overlay lies over the menu.
+    // The help overlay lies over the menu: its page drawn over the list's
+    // picture (without them the screen has under 300 colours: its buttons).
+    auto help = reader.command(
+        {{"do", "screenshot"}, {"of", "window"}, {"path", reader.directory().file("help.png")}});
+    ASSERT_TRUE(isDone(help)) << reader.transcript();
+    EXPECT_GT(help.get("colours").intValue(), 600) << "the help page is not drawn";
     ASSERT_TRUE(isDone(reader.command({{"do", "back"}}))) << reader.transcript();
     auto revealed = reader.waitForState(
         [](const Dictionary& state) {

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "platform/ui/ButtonContent.h"
+#include "platform/ui/PictureContent.h"
 #include "platform/ui/ViewController.h"
 
 namespace velmo {
 
-class HelpOverlayViewController : public ui::ViewController, public ui::ButtonContent {
+class HelpOverlayViewController : public ui::ViewController,
+                                  public ui::ButtonContent,
+                                  public ui::PictureContent {
   public:
     static constexpr const char* kClassName = "HelpOverlayViewController";
     static constexpr int kPages = 8;
@@ -42,6 +45,12 @@ class HelpOverlayViewController : public ui::ViewController, public ui::ButtonCo
     // "next" or "done" (both a tap), and "close".
     std::vector<ui::ButtonInfo> buttons() const override;
     bool pressButton(const std::string& name) override;
+
+    // The list screen's picture with the current page over it.
+    std::vector<std::string> pictureLayers() const override {
+        return {backgroundImage(), getCurrentImage()};
+    }
+    void pictureTapped() override { tap(); }
 
   private:
     void showPage();

@@ -1,5 +1,6 @@
 // Any other screen: its web view when it shows one, else its list, else a
-// movie player's video, else a slideshow's pictures, else its form, else
+// movie player's video, else a slideshow's pictures, else its stacked
+// pictures (the help pages), else its form, else
 // its child screens side by side, else its title with the buttons it
 // offers; with the screen's panel over it while it has one.
 
@@ -10,6 +11,7 @@
 #include "platform/gtk/GtkFormView.h"
 #include "platform/gtk/GtkListView.h"
 #include "platform/gtk/GtkMoviePlayer.h"
+#include "platform/gtk/GtkPictureStack.h"
 #include "platform/gtk/GtkRadialMenuView.h"
 #include "platform/gtk/GtkScreenHost.h"
 #include "platform/gtk/GtkScreenViews.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/FormContent.h"
 #include "platform/ui/ListContent.h"
 #include "platform/ui/MoviePlayerViewController.h"
+#include "platform/ui/PictureContent.h"
 #include "platform/ui/RingMenuContent.h"
 #include "platform/ui/SearchContent.h"
 #include "platform/ui/SlideshowContent.h"
@@ -80,6 +83,11 @@ class ContentView : public ScreenView {
                 slideshow_ = std::make_unique<SlideshowView>(screen_);
             slideshow_->update();
             show({slideshow_->widget()});
+        } else if (dynamic_cast<ui::PictureContent*>(screen.get())) {
+            if (!pictures_)
+                pictures_ = std::make_unique<PictureStack>(screen_);
+            pictures_->update();
+            show({pictures_->widget()});
         } else if (dynamic_cast<ui::FormContent*>(screen.get())) {
             if (!form_)
                 form_ = std::make_unique<FormView>(screen_);
@@ -158,6 +166,7 @@ class ContentView : public ScreenView {
         radial_.reset();
         form_.reset();
         slideshow_.reset();
+        pictures_.reset();
         playerButtons_.reset();
         buttons_.reset();
         headerButtons_.reset();
@@ -224,6 +233,7 @@ class ContentView : public ScreenView {
     std::unique_ptr<RadialMenuView> radial_;
     std::unique_ptr<FormView> form_;
     std::unique_ptr<SlideshowView> slideshow_;
+    std::unique_ptr<PictureStack> pictures_;
     std::unique_ptr<ButtonRow> playerButtons_;
     GtkWidget* placeholder_ = nullptr;
     GtkWidget* title_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Platform.h"
 #include "platform/gtk/GtkWidgets.h"
 
 namespace velmo::platform {
@@ -11,12 +12,13 @@ constexpr int kRadialArea = 320;  // points, square
 constexpr int kRadialRadius = 122;
 constexpr int kRadialFeedSize = 62;
 constexpr int kRadialCategoryWidth = 70, kRadialCategoryHeight = 44;
+constexpr int kRadialFeedPicture = 28, kRadialCategoryPicture = 18;
 constexpr const char* kRadialNameKey = "velmo-ring-name";
 
 constexpr const char* kRadialStyle = R"(
 .velmo-ring { background: #1d2430; }
 .velmo-ring-button { border-radius: 999px; background: #34435a; color: #ffffff;
-                     font-size: 10px; padding: 2px; }
+                     font-size: 9px; padding: 2px; }
 .velmo-ring-highlighted { background: #e0a526; color: #1d2430; }
 .velmo-ring-disabled { background: #262d38; color: #5c6674; }
 .velmo-ring-category { border-radius: 8px; background: #2a3445; color: #c8d0dc;
@@ -37,6 +39,13 @@ void radialInstallStyle() {
     g_object_unref(css);
 }
 
+void radialSetPicture(GtkWidget* picture, const std::string& image) {
+    auto path =
+        image.empty() ? std::nullopt : Platform::current().bundle().pathForResource(image, "");
+    gtk_picture_set_filename(GTK_PICTURE(picture), path ? path->c_str() : nullptr);
+    gtk_widget_set_visible(picture, path.has_value());
+}
+
 void radialSetClass(GtkWidget* widget, const char* cssClass, bool on) {
     if (on)
         gtk_widget_add_css_class(widget, cssClass);
@@ -50,6 +59,7 @@ RadialMenuView::RadialMenuView(std::weak_ptr<ui::ViewController> screen)
     : screen_(screen),
       root_(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 12)))),
       area_(gtk_fixed_new()),
+      background_(gtk_picture_new()),
       outline_(gtk_spinner_new()),
       buttons_(screen) {
     radialInstallStyle();
@@ -62,6 +72,10 @@ RadialMenuView::RadialMenuView(std::weak_ptr<ui::ViewController> screen)
     gtk_box_append(GTK_BOX(root_), buttons_.widget());
     gtk_widget_set_margin_bottom(buttons_.widget(), 12);
 
+    gtk_picture_set_content_fit(GTK_PICTURE(background_), GTK_CONTENT_FIT_FILL);
+    gtk_widget_set_size_request(background_, kRadialArea, kRadialArea);
+    gtk_widget_set_can_target(background_, FALSE);
+    gtk_fixed_put(GTK_FIXED(area_), background_, 0, 0);
     gtk_widget_set_can_target(outline_, FALSE);
     gtk_fixed_put(GTK_FIXED(area_), outline_, 0, 0);
 
@@ -85,14 +99,40 @@ RadialMenuView::~RadialMenuView() {
     g_object_unref(root_);
 }
 
-GtkWidget* RadialMenuView::makeButton(const std::string& name, int width, int height) {
-    GtkWidget* label = gtk_label_new("");
-    gtk_label_set_wrap(GTK_LABEL(label), TRUE);
-    gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
-    gtk_widget_set_size_request(label, width, height);
-    gtk_widget_add_css_class(label, "velmo-ring-button");
-    g_object_set_data_full(G_OBJECT(label), kRadialNameKey, g_strdup(name.c_str()), g_free);
-    return label;
+RadialMenuView::Button RadialMenuView::makeButton(const std::string& name, int width, int height,
+                                                  int pictureSide, GtkOrientation orientation) {
+    Button button;
+    button.box = gtk_box_new(orientation, 1);
+    gtk_widget_set_size_request(button.box, width, height);
+    gtk_widget_add_css_class(button.box, "velmo-ring-button");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(button.box), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   name.c_str(), -1);
+    g_object_set_data_full(G_OBJECT(button.box), kRadialNameKey, g_strdup(name.c_str()), g_free);
+    button.picture = gtk_picture_new();
+    gtk_picture_set_content_fit(GTK_PICTURE(button.picture), GTK_CONTENT_FIT_CONTAIN);
+    gtk_widget_set_size_request(button.picture, pictureSide, pictureSide);
+    gtk_widget_set_halign(button.picture, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(button.picture, GTK_ALIGN_CENTER);
+    gtk_widget_set_visible(button.picture, FALSE);
+    button.label = gtk_label_new("");
+    gtk_label_set_wrap(GTK_LABEL(button.label), TRUE);
+    gtk_label_set_justify(GTK_LABEL(button.label), GTK_JUSTIFY_CENTER);
+    gtk_widget_set_hexpand(button.label, TRUE);
+    gtk_box_append(GTK_BOX(button.box), button.picture);
+    gtk_box_append(GTK_BOX(button.box), button.label);
+    gtk_widget_set_valign(button.box, GTK_ALIGN_CENTER);
+    return button;
+}
+
+void RadialMenuView::showButton(Button& button, const ui::RingButtonState& state) {
+    gtk_label_set_text(GTK_LABEL(button.label), state.title.c_str());
+    gtk_accessible_update_property(GTK_ACCESSIBLE(button.box), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   state.title.empty() ? state.name.c_str() : state.title.c_str(),
+                                   -1);
+    if (state.image != button.image) {
+        button.image = state.image;
+        radialSetPicture(button.picture, state.image);
+    }
 }
 
 void RadialMenuView::update() {
@@ -105,35 +145,41 @@ void RadialMenuView::update() {
     const double centre = kRadialArea / 2.0;
     while (ring_.size() < state.ring.size()) {
         std::size_t i = ring_.size();
-        GtkWidget* button = makeButton(state.ring[i].name, kRadialFeedSize, kRadialFeedSize);
+        Button button = makeButton(state.ring[i].name, kRadialFeedSize, kRadialFeedSize,
+                                   kRadialFeedPicture, GTK_ORIENTATION_VERTICAL);
         double angle =
             -M_PI / 2 + 2 * M_PI * static_cast<double>(i) / static_cast<double>(state.ring.size());
-        gtk_fixed_put(GTK_FIXED(area_), button,
+        gtk_fixed_put(GTK_FIXED(area_), button.box,
                       centre + kRadialRadius * std::cos(angle) - kRadialFeedSize / 2.0,
                       centre + kRadialRadius * std::sin(angle) - kRadialFeedSize / 2.0);
         ring_.push_back(button);
     }
     while (centre_.size() < state.centre.size()) {
         std::size_t i = centre_.size();
-        GtkWidget* button =
-            makeButton(state.centre[i].name, kRadialCategoryWidth, kRadialCategoryHeight);
-        gtk_widget_add_css_class(button, "velmo-ring-category");
+        Button button =
+            makeButton(state.centre[i].name, kRadialCategoryWidth, kRadialCategoryHeight,
+                       kRadialCategoryPicture, GTK_ORIENTATION_HORIZONTAL);
+        gtk_widget_add_css_class(button.box, "velmo-ring-category");
         double width = static_cast<double>(state.centre.size()) * (kRadialCategoryWidth + 6);
-        gtk_fixed_put(GTK_FIXED(area_), button,
+        gtk_fixed_put(GTK_FIXED(area_), button.box,
                       centre - width / 2 + static_cast<double>(i) * (kRadialCategoryWidth + 6),
                       centre - kRadialCategoryHeight / 2.0);
         centre_.push_back(button);
     }
     for (std::size_t i = 0; i < ring_.size() && i < state.ring.size(); ++i) {
         const auto& position = state.ring[i];
-        gtk_label_set_text(GTK_LABEL(ring_[i]), position.title.c_str());
-        gtk_widget_set_visible(ring_[i], position.visible);
-        radialSetClass(ring_[i], "velmo-ring-highlighted", position.highlighted);
-        radialSetClass(ring_[i], "velmo-ring-disabled", !position.enabled);
+        showButton(ring_[i], position);
+        gtk_widget_set_visible(ring_[i].box, position.visible);
+        radialSetClass(ring_[i].box, "velmo-ring-highlighted", position.highlighted);
+        radialSetClass(ring_[i].box, "velmo-ring-disabled", !position.enabled);
     }
     for (std::size_t i = 0; i < centre_.size() && i < state.centre.size(); ++i) {
-        gtk_label_set_text(GTK_LABEL(centre_[i]), state.centre[i].title.c_str());
-        radialSetClass(centre_[i], "velmo-ring-selected", state.centre[i].selected);
+        showButton(centre_[i], state.centre[i]);
+        radialSetClass(centre_[i].box, "velmo-ring-selected", state.centre[i].selected);
+    }
+    if (state.background != shownBackground_) {
+        shownBackground_ = state.background;
+        radialSetPicture(background_, state.background);
     }
     // The outline turns over the place of the feeds while the menu closes.
     int size = static_cast<int>(state.outlineSize);

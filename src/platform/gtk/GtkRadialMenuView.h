@@ -1,8 +1,9 @@
 #pragma once
 
 // The radial menu of the screen model (ui::RingMenuContent) on the desktop:
-// the central buttons, the twelve positions on a circle around them, the
-// turning outline while it closes, and the screen's buttons below. The
+// its background picture, the central buttons, the twelve positions on a
+// circle around them (each its picture over its title), the turning outline
+// while it closes, and the screen's buttons below. The
 // pointer is the finger: pressing, dragging across the buttons and
 // releasing are handed over as touches with the button under the pointer.
 
@@ -35,14 +36,24 @@ class RadialMenuView {
     void touch(ui::TouchPhase phase, double x, double y);
     // The name of the button at the point of the ring area ("" none).
     std::string buttonAt(double x, double y) const;
-    GtkWidget* makeButton(const std::string& name, int width, int height);
+    struct Button {
+        GtkWidget* box;
+        GtkWidget* picture;
+        GtkWidget* label;
+        std::string image;  // the picture shown
+    };
+    Button makeButton(const std::string& name, int width, int height, int pictureSide,
+                      GtkOrientation orientation);
+    static void showButton(Button& button, const ui::RingButtonState& state);
 
     std::weak_ptr<ui::ViewController> screen_;
     GtkWidget* root_;
-    GtkWidget* area_;     // the ring area (a GtkFixed)
-    GtkWidget* outline_;  // a spinner standing for the turning outline
-    std::vector<GtkWidget*> centre_;
-    std::vector<GtkWidget*> ring_;
+    GtkWidget* area_;        // the ring area (a GtkFixed)
+    GtkWidget* background_;  // its picture, below the buttons
+    GtkWidget* outline_;     // a spinner standing for the turning outline
+    std::string shownBackground_;
+    std::vector<Button> centre_;
+    std::vector<Button> ring_;
     ButtonRow buttons_;
     double startX_ = 0;
     double startY_ = 0;

@@ -3,7 +3,9 @@
 //   menu_load1.png ... menu_load13.png  the loading screen's progress frames
 //   icons/velmo.png                     the application icon (256 x 256)
 //   settings_<stem>_rest.png, _press.png the settings rows' pictures (88 x 88)
-// Usage: velmo-artwork --out DIR
+// and, from the SVG sources beside this file (SvgPictures.h), the radial
+// menu's pictures and the first-use help pages.
+// Usage: velmo-artwork --out DIR --svg SOURCES
 
 #include <cairo.h>
 
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "SvgPictures.h"
 
 namespace {
 
@@ -164,11 +168,12 @@ bool writeSettingsPicture(const std::filesystem::path& path, const SettingsPictu
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string(argv[1]) != "--out") {
-        std::fputs("usage: velmo-artwork --out DIR\n", stderr);
+    if (argc != 5 || std::string(argv[1]) != "--out" || std::string(argv[3]) != "--svg") {
+        std::fputs("usage: velmo-artwork --out DIR --svg SOURCES\n", stderr);
         return 2;
     }
     std::filesystem::path out = argv[2];
+    std::filesystem::path sources = argv[4];
     std::error_code error;
     std::filesystem::create_directories(out / "icons", error);
     if (error) {
@@ -196,5 +201,5 @@ int main(int argc, char** argv) {
         std::fputs("velmo-artwork: cannot write the icon\n", stderr);
         return 1;
     }
-    return 0;
+    return velmo::artwork::writeSvgPictures(sources, out) ? 0 : 1;
 }
