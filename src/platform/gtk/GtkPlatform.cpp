@@ -12,6 +12,12 @@
 #include "platform/gtk/GtkSounds.h"
 
 namespace velmo::platform {
+namespace {
+
+// The start (loading screen, download, main list) goes first.
+constexpr unsigned kFirstSpareWebViewMs = 1500;
+
+}  // namespace
 
 std::string defaultDataDirectory() {
     return files::join(g_get_user_data_dir(), "velmo");
@@ -68,6 +74,9 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     webkit_settings_set_allow_file_access_from_file_urls(settings_, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
     webkit_settings_set_enable_developer_extras(settings_, FALSE);
+    // The first page's view is made ready once the start has had its turn.
+    spareWebView_ = std::make_unique<GtkSpareWebView>(session_, settings_);
+    spareWebView_->prepareAfter(kFirstSpareWebViewMs);
 
     push_ = std::make_unique<GtkPushService>(
         options_.dataDirectory, options_.pushChannel, remoteNotifications_,
@@ -85,12 +94,13 @@ GtkPlatform::~GtkPlatform() {
     http_.reset();  // stops the transfer thread
     loop_->discardPending();
     host_->shutdown();
+    spareWebView_.reset();
     g_clear_object(&settings_);
     g_clear_object(&session_);
 }
 
 std::shared_ptr<WebView> GtkPlatform::makeWebView() {
-    auto view = std::make_shared<GtkWebView>(session_, settings_);
+    auto view = spareWebView_->take();
     view->setRecording(recordWebViews_);
     std::erase_if(webViews_, [](const auto& weak) { return weak.expired(); });
     webViews_.push_back(view);

@@ -14,6 +14,7 @@
 #include "platform/gtk/GtkNetworkMonitor.h"
 #include "platform/gtk/GtkRunLoop.h"
 #include "platform/gtk/GtkScreenHost.h"
+#include "platform/gtk/GtkSpareWebView.h"
 #include "platform/gtk/GtkWebView.h"
 
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
@@ -80,6 +81,7 @@ class GtkPlatform : public Platform {
     WebKitNetworkSession* session_ = nullptr;
     WebKitSettings* settings_ = nullptr;
     std::vector<std::weak_ptr<GtkWebView>> webViews_;
+    std::unique_ptr<GtkSpareWebView> spareWebView_;
     bool recordWebViews_ = false;
     std::unique_ptr<GtkPushService> push_;
 };

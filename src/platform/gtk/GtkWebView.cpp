@@ -73,6 +73,13 @@ struct GtkWebView::Callbacks {
 
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         auto* view = static_cast<GtkWebView*>(self);
+        if (view->warming_) {
+            if (event == WEBKIT_LOAD_FINISHED) {
+                view->warming_ = false;
+                view->warm_ = true;
+            }
+            return;
+        }
         if (event == WEBKIT_LOAD_STARTED)
             view->onLoadStarted();
         else if (event == WEBKIT_LOAD_FINISHED)
@@ -81,9 +88,14 @@ struct GtkWebView::Callbacks {
 
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError* error,
                                gpointer self) {
+        auto* view = static_cast<GtkWebView*>(self);
+        if (view->warming_) {
+            view->warming_ = false;
+            return TRUE;
+        }
         bool network = error && error->domain == WEBKIT_NETWORK_ERROR;
-        static_cast<GtkWebView*>(self)->onLoadFailed(network, error ? error->code : 0,
-                                                     error ? error->message : "load failed");
+        view->onLoadFailed(network, error ? error->code : 0,
+                           error ? error->message : "load failed");
         // Handled: WebKit shows no error page of its own.
         return TRUE;
     }
@@ -150,6 +162,12 @@ bool GtkWebView::askDelegate(const std::string& url, NavigationType type) {
     if (decisionObserver_)
         decisionObserver_(url, allowed);
     return allowed;
+}
+
+void GtkWebView::warmUp() {
+    warming_ = true;
+    // about:blank leaves no item in the view's history.
+    webkit_web_view_load_html(view_, "", "about:blank");
 }
 
 void GtkWebView::beginOwnLoad(const std::string& url, bool html) {
@@ -303,7 +321,8 @@ void GtkWebView::onDecision(void* rawDecision, int rawType) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string url = uri ? uri : "";
 
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && takePreapproval(url)) {
+    if (warming_ ||
+        (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && takePreapproval(url))) {
         webkit_policy_decision_use(decision);
         return;
     }

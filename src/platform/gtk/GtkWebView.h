@@ -77,6 +77,12 @@ class GtkWebView : public WebView {
     // the record of what the application asked.
     void evaluateUnrecorded(const std::string& script, ScriptCompletion completion = {});
     void setDecisionObserver(DecisionObserver observer) { decisionObserver_ = std::move(observer); }
+    // Loads an empty page that nobody hears of (no delegate call, no record,
+    // no history), so that WebKit starts the page's process now; isWarm()
+    // once it has loaded. For a view made ahead of need (GtkSpareWebView).
+    void warmUp();
+    bool isWarm() const { return warm_; }
+
     // WebKit's picture of the visible page, as PNG at path; the completion
     // gets an error text, empty on success.
     void saveSnapshot(const std::string& path, std::function<void(std::string error)> completion);
@@ -118,6 +124,8 @@ class GtkWebView : public WebView {
     std::function<void()> deferred_;
 
     bool recording_ = false;
+    bool warming_ = false;
+    bool warm_ = false;
     std::vector<Load> loads_;
     std::vector<std::string> scripts_;
     DecisionObserver decisionObserver_;
