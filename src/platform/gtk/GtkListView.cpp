@@ -199,8 +199,10 @@ void ListView::reload(ui::ListContent& list) {
     if (more.visible && more.animating)
         controlLine("Loading\u2026");
 
-    // The whole list is replaced (every line is bound again), where the
-    // reader had scrolled to.
+    // Every line may have changed, where the reader had scrolled to. Only
+    // the difference in length reaches the model (replacing every item
+    // would make GTK tear down and build again the widgets of every row on
+    // screen); the rows on screen are then bound again in place.
     GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller_));
     double scrolled = gtk_adjustment_get_value(adjustment);
     lines_ = std::move(lines);
@@ -209,9 +211,24 @@ void ListView::reload(ui::ListContent& list) {
     gtk_label_set_text(GTK_LABEL(header_), look.headerText.c_str());
     gtk_widget_set_visible(header_, look.headerHeight > 0 && !look.headerText.empty());
     bar_->reload();
-    std::vector<const char*> items(lines_.size(), "");
-    items.push_back(nullptr);
-    gtk_string_list_splice(model_, 0, g_list_model_get_n_items(G_LIST_MODEL(model_)), items.data());
+    const guint had = g_list_model_get_n_items(G_LIST_MODEL(model_));
+    const auto has = static_cast<guint>(lines_.size());
+    if (has > had) {
+        std::vector<const char*> added(has - had, "");
+        added.push_back(nullptr);
+        gtk_string_list_splice(model_, had, 0, added.data());
+    } else if (has < had) {
+        gtk_string_list_splice(model_, has, had - has, nullptr);
+    }
+    // Binding may change what is bound (a row's look asks for a thumbnail):
+    // walk a copy.
+    const std::vector<GtkListItem*> onScreen(bound_.begin(), bound_.end());
+    for (GtkListItem* item : onScreen) {
+        if (!bound_.contains(item))
+            continue;
+        unbindLine(nullptr, item, this);
+        bindLine(nullptr, item, this);
+    }
     gtk_adjustment_set_value(adjustment, scrolled);
 }
 
@@ -232,6 +249,7 @@ void ListView::setupLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer)
 
 void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer self) {
     auto* view = static_cast<ListView*>(self);
+    view->bound_.insert(item);
     LineWidgets* widgets = widgetsOf(item);
     guint position = gtk_list_item_get_position(item);
     if (!widgets || position >= view->lines_.size())
@@ -298,7 +316,8 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
     }
 }
 
-void ListView::unbindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer) {
+void ListView::unbindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer self) {
+    static_cast<ListView*>(self)->bound_.erase(item);
     if (LineWidgets* widgets = widgetsOf(item)) {
         // A thumbnail still on its way is no longer wanted here.
         Thumbnails::forget(GTK_PICTURE(widgets->picture));

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ui/ListContent.h"
@@ -70,6 +71,9 @@ class ListView {
     GtkStringList* model_;  // one (empty) item per line: only its position counts
     GtkListItemFactory* factory_;
     std::vector<Line> lines_;
+    // The list items bound now (the rows near the screen): a reload binds
+    // them again in place rather than have GTK build their widgets anew.
+    std::unordered_set<GtkListItem*> bound_;
 };
 
 }  // namespace velmo::platform
