@@ -39,6 +39,9 @@ platform::GtkOptions platformOptions(const desktop::DesktopOptions& options) {
     if (options.location)
         out.fixedLocation =
             platform::LocationCoordinate::at(options.location->first, options.location->second);
+    if (options.backend)
+        out.pageOrigins =
+            std::pair<std::string, std::string>(runner::kShippedBackend, *options.backend);
     return out;
 }
 

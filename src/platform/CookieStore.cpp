@@ -25,4 +25,9 @@ std::size_t CookieStore::deleteCookiesNamed(std::string_view name) {
     return std::erase_if(cookies_, [&](const Cookie& kept) { return kept.name == name; });
 }
 
+void CookieStore::replaceCookies(std::vector<Cookie> cookies) {
+    std::lock_guard guard(mutex_);
+    cookies_ = std::move(cookies);
+}
+
 }  // namespace velmo::platform

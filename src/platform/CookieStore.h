@@ -2,8 +2,9 @@
 
 // The cookies pages keep, shared by every web view of the process (the
 // metrics page counts a visit with two of them). The headless platform keeps
-// them in memory; the desktop backend binds the web engine's own store.
-// Thread-safe.
+// them in memory; the desktop backend binds the web engine's own store
+// (GtkCookieStore: this store is its copy, kept up to date as pages change
+// cookies). Thread-safe.
 
 #include <mutex>
 #include <string>
@@ -30,6 +31,10 @@ class CookieStore {
     // Deletes every cookie with that name, whatever its domain; answers how
     // many went.
     virtual std::size_t deleteCookiesNamed(std::string_view name);
+
+  protected:
+    // Replaces every cookie held (a backend's copy of its engine's store).
+    void replaceCookies(std::vector<Cookie> cookies);
 
   private:
     mutable std::mutex mutex_;

@@ -191,6 +191,24 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
     ASSERT_TRUE(rendered) << "the template did not show \"" << *headline << "\"\n"
                           << reader.transcript();
 
+    // Its pictures come from the backend the reader was started with (on a
+    // port of its own), not from the shipped address the story names.
+    auto pictures = reader.waitForState(
+        [&](const Dictionary&) {
+            auto counts = reader.eval(
+                "(() => { const all = Array.from(document.images); return all.length + '/' + "
+                "all.filter(i => i.complete && i.naturalWidth > 0).length; })()");
+            return counts && counts->size() >= 3 && counts->front() != '0' &&
+                   counts->substr(0, counts->find('/')) == counts->substr(counts->find('/') + 1);
+        },
+        20);
+    EXPECT_TRUE(pictures) << "the story's pictures did not load: "
+                          << reader.eval("Array.from(document.images).map(i => i.src + ' ' + "
+                                         "i.naturalWidth).join(', ')")
+                                 .value_or("")
+                          << "\n"
+                          << reader.transcript();
+
     // The page asked for the story through the bridge and was answered.
     auto scripts = reader.eventsNamed("script");
     bool answered = false;

@@ -13,8 +13,11 @@
 
 #include "desktop/DesktopSession.h"
 #include "desktop/TurnUntil.h"
+#include "platform/gtk/GtkCookieStore.h"
 #include "platform/gtk/GtkRunLoop.h"
+#include "platform/gtk/GtkSpareWebView.h"
 #include "platform/gtk/GtkWebView.h"
+#include "support/LocalServer.h"
 
 namespace velmo::platform {
 namespace {
@@ -135,6 +138,90 @@ TEST(GtkWebView, KeepsTheWebViewContractWithRealPages) {
         EXPECT_EQ(answer(loop, *view, "document.getElementById('t').textContent"), "text");
         EXPECT_EQ(view->currentURL(), "file://" + dir.path() + "/");
 
+        gtk_window_destroy(GTK_WINDOW(window));
+    }
+    g_object_unref(settings);
+    g_object_unref(session);
+}
+
+bool holdsCookie(const CookieStore& store, const std::string& name) {
+    for (const auto& cookie : store.cookies()) {
+        if (cookie.name == name)
+            return true;
+    }
+    return false;
+}
+
+// The spare view's empty page is nobody's: the page loaded after it reports
+// its own start and finish only and has no page to go back to. The cookie
+// store and the pages share the engine's cookies both ways.
+TEST(GtkWebView, WarmSpareViewsAndTheEngineCookies) {
+    if (auto why = testing::desktopUnavailable())
+        GTEST_SKIP() << *why;
+    testing::VirtualDisplay display;
+    ASSERT_TRUE(display.started());
+    setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+    ASSERT_TRUE(gtk_init_check());
+    testing::LocalServer server([](httplib::Server& routes) {
+        routes.Get("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content("<html><body><p id='c'>" + request.get_header_value("Cookie") +
+                                     "</p></body></html>",
+                                 "text/html");
+        });
+        routes.Get("/visit", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(
+                "<html><body><script>document.cookie = 'visit=1; path=/';</script></body></html>",
+                "text/html");
+        });
+    });
+
+    GtkRunLoop loop;
+    WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
+    WebKitSettings* settings = webkit_settings_new();
+    {
+        GtkSpareWebView spares(session, settings);
+        spares.prepareAfter(0);
+        std::shared_ptr<GtkWebView> view;
+        ASSERT_TRUE(turnUntil(loop, [&] {
+            // The spare is handed out once its empty page has loaded.
+            auto taken = spares.take();
+            if (taken->isWarm())
+                view = taken;
+            return view != nullptr;
+        }));
+        GtkWidget* window = gtk_window_new();
+        gtk_window_set_child(GTK_WINDOW(window), view->widget());
+        gtk_window_present(GTK_WINDOW(window));
+        auto recorder = std::make_shared<Recorder>();
+        view->setDelegate(recorder);
+
+        GtkCookieStore cookies(session);
+        cookies.setCookie({"app", "yes", "127.0.0.1", "/"});
+        view->loadRequest(server.url("/echo"));
+        ASSERT_TRUE(turnUntil(loop, [&] { return recorder->count("finish") == 1; }));
+        EXPECT_EQ(recorder->reports, (std::vector<std::string>{"start", "finish"}));
+        EXPECT_FALSE(view->canGoBack());
+        EXPECT_EQ(answer(loop, *view, "document.getElementById('c').textContent"), "app=yes");
+
+        // A page's cookie reaches the store, and deleting it there reaches
+        // the pages.
+        view->loadRequest(server.url("/visit"));
+        ASSERT_TRUE(turnUntil(loop, [&] { return holdsCookie(cookies, "visit"); }));
+        EXPECT_EQ(cookies.deleteCookiesNamed("visit"), 1u);
+        EXPECT_FALSE(holdsCookie(cookies, "visit"));
+        std::optional<std::string> seen;
+        ASSERT_TRUE(turnUntil(
+            loop,
+            [&] {
+                recorder->reports.clear();
+                view->loadRequest(server.url("/echo"));
+                turnUntil(
+                    loop, [&] { return recorder->count("finish") == 1; }, 10);
+                seen = answer(loop, *view, "document.getElementById('c').textContent");
+                return seen == "app=yes";
+            },
+            10))
+            << "the page still sends: " << seen.value_or("");
         gtk_window_destroy(GTK_WINDOW(window));
     }
     g_object_unref(settings);

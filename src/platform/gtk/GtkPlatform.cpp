@@ -6,7 +6,9 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/gtk/GtkCookieStore.h"
 #include "platform/gtk/GtkMoviePlayer.h"
+#include "platform/gtk/GtkPageOrigins.h"
 #include "platform/gtk/GtkPushService.h"
 #include "platform/gtk/GtkSecretStore.h"
 #include "platform/gtk/GtkSounds.h"
@@ -66,10 +68,14 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     host_ = host.get();
     screenHost_ = std::move(host);
 
+    if (options_.pageOrigins)
+        routePageOrigins(options_.pageOrigins->first, options_.pageOrigins->second);
     std::string webData = files::join(options_.dataDirectory, "WebKit");
     std::string webCache = files::join(options_.cacheDirectory, "WebKit");
     session_ = webkit_network_session_new(webData.c_str(), webCache.c_str());
     settings_ = webkit_settings_new();
+    // Pages and the application share one cookie store: the engine's.
+    cookies_ = std::make_unique<GtkCookieStore>(session_);
     // Template pages read their sibling files.
     webkit_settings_set_allow_file_access_from_file_urls(settings_, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
@@ -95,6 +101,7 @@ GtkPlatform::~GtkPlatform() {
     loop_->discardPending();
     host_->shutdown();
     spareWebView_.reset();
+    cookies_ = std::make_unique<CookieStore>();
     g_clear_object(&settings_);
     g_clear_object(&session_);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -42,6 +43,10 @@ struct GtkOptions {
     // position never moves. None: the desktop has no position to give:
     // location services read as switched off and use as restricted.
     std::optional<LocationCoordinate> fixedLocation;
+    // Pages' requests for the first origin go to the second, as the HTTP
+    // client's do (a run against a backend elsewhere); none: pages ask for
+    // what they name.
+    std::optional<std::pair<std::string, std::string>> pageOrigins;
 };
 
 // The defaults for a person's run: $XDG_DATA_HOME/velmo and
