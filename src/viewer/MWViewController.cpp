@@ -6,16 +6,18 @@
 #include "Classes/Database/ArchivedContentItemManager.h"
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ReadStatusManager.h"
+#include "bridge/QXBAnswerScript.h"
 #include "bridge/QXBManager.h"
 #include "bridge/QXBOrigin.h"
 #include "lists/DataSource.h"
+#include "lists/ViewerMenus.h"
 #include "lists/WovenArticleDataSource.h"
 #include "platform/AppContext.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/ui/NavigationController.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 #include "viewer/MWHtmlPackage.h"
-#include "lists/ViewerMenus.h"
 #include "viewer/commands/CloudSearchCommandSet.h"
 #include "viewer/commands/MWCommandSet.h"
 
@@ -225,7 +227,11 @@ std::optional<std::string> MWViewController::urlFromParameters(const Dictionary&
     auto startPage = htmlPackage_->startPage();
     if (!startPage)
         return std::nullopt;
-    return pageAddress(*startPage, parameters, pageGeometry(), swipeList_);
+    std::string address = pageAddress(*startPage, parameters, pageGeometry(), swipeList_);
+    // The page takes the reader's colour theme, as the lists do.
+    if (auto theme = platform::current().preferences().stringForKey(prefs::kColorTheme))
+        address += "&theme=" + QXBAnswerScript::safeEncoding(asciiLowercase(*theme));
+    return address;
 }
 
 std::shared_ptr<ContentItem> MWViewController::contentItemFromParameters(

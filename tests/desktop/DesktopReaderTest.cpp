@@ -14,19 +14,6 @@
 namespace velmo::testing {
 namespace {
 
-// Where the first story (a row with a digest, not an ad) is in the list.
-std::optional<int> firstStoryRow(const Dictionary& state) {
-    const Array* rows = state.get("rows").array();
-    if (!rows)
-        return std::nullopt;
-    for (std::size_t i = 0; i < rows->size(); ++i) {
-        const Dictionary* info = (*rows)[i].dictionary();
-        if (info && info->get("digest").string() && !info->get("ad").boolValue())
-            return static_cast<int>(i);
-    }
-    return std::nullopt;
-}
-
 // A page that speaks the bridge's page side: it records what the bridge
 // sends it and asks the echo command for an answer once loaded.
 constexpr const char* kBridgePage = R"(<!DOCTYPE html>
@@ -203,8 +190,10 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
         },
         20);
     EXPECT_TRUE(pictures) << "the story's pictures did not load: "
-                          << reader.eval("Array.from(document.images).map(i => i.src + ' ' + "
-                                         "i.naturalWidth).join(', ')")
+                          << reader
+                                 .eval(
+                                     "Array.from(document.images).map(i => i.src + ' ' + "
+                                     "i.naturalWidth).join(', ')")
                                  .value_or("")
                           << "\n"
                           << reader.transcript();

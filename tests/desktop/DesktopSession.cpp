@@ -52,6 +52,18 @@ std::vector<std::string> screenNames(const Value& list) {
     return out;
 }
 
+std::optional<int> firstStoryRow(const Dictionary& state) {
+    const Array* rows = state.get("rows").array();
+    if (!rows)
+        return std::nullopt;
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        const Dictionary* info = (*rows)[i].dictionary();
+        if (info && info->get("digest").string() && !info->get("ad").boolValue())
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
 bool mainScreenUp(const Dictionary& state) {
     auto stack = screenNames(state.get("stack"));
     return !stack.empty() && stack.front() == "VelmoViewController" &&

@@ -25,6 +25,9 @@ bool isDone(const Dictionary& event);
 std::vector<std::string> screenNames(const Value& list);
 // The main screen alone on the stack, nothing presented over it.
 bool mainScreenUp(const Dictionary& state);
+// The first row of the state's list that is a story (not an ad); none
+// while the list shows none.
+std::optional<int> firstStoryRow(const Dictionary& state);
 
 // Why there is no display for the desktop reader here; none when there is.
 std::optional<std::string> desktopUnavailable();

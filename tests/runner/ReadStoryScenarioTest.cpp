@@ -53,6 +53,8 @@ TEST(ReadStoryScenarioTest, FirstStoryOfTheMainListOpensAnswersMovesOnAndGoesBac
                            "&list="),
               std::string::npos)
         << pageURL;
+    // The page follows the reader's colour theme (dark unless chosen).
+    EXPECT_TRUE(pageURL.ends_with("&theme=dark")) << pageURL;
     EXPECT_EQ(run.named("load").size(), 2u) << "next must not reload the page\n"
                                             << run.transcript();
 

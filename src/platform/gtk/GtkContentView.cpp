@@ -101,7 +101,7 @@ class ContentView : public ScreenView {
                 if (child)
                     widgets.push_back(host.viewFor(child).widget());
             }
-            gtk_orientable_set_orientation(GTK_ORIENTABLE(root_), GTK_ORIENTATION_VERTICAL);
+            gtk_orientable_set_orientation(GTK_ORIENTABLE(box_), GTK_ORIENTATION_VERTICAL);
             show(widgets);
             gtk_widget_set_vexpand(widgets.front(), FALSE);
         } else if (auto children = screen->childScreens(); !children.empty()) {

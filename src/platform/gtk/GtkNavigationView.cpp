@@ -13,6 +13,9 @@
 namespace velmo::platform {
 namespace {
 
+// Longer titles of the screen below make a plain "Back" button.
+constexpr std::size_t kBackTitleLength = 16;
+
 class NavigationView : public ScreenView {
   public:
     explicit NavigationView(const std::shared_ptr<ui::ViewController>& screen)
@@ -79,8 +82,11 @@ class NavigationView : public ScreenView {
         gtk_label_set_text(GTK_LABEL(title_), topScreen ? topScreen->title.c_str() : "");
         gtk_widget_set_visible(back_, stack.size() > 1);
         if (stack.size() > 1) {
+            // Named after the screen below, unless its title (a story's) is
+            // too long for a button.
             const std::string& previous = stack[stack.size() - 2]->title;
-            std::string caption = "‹ " + (previous.empty() ? std::string("Back") : previous);
+            const bool named = !previous.empty() && previous.size() <= kBackTitleLength;
+            std::string caption = "‹ " + (named ? previous : std::string("Back"));
             gtk_button_set_label(GTK_BUTTON(back_), caption.c_str());
         }
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+// Compares a screenshot with its committed reference: the same size, and
+// few pixels that differ by more than a small amount in any channel (text
+// rendering and the pictures' scaling may move a pixel's shade a little).
+
+#include <optional>
+#include <string>
+
+namespace velmo::testing {
+
+struct PictureDifference {
+    int width = 0, height = 0;
+    int referenceWidth = 0, referenceHeight = 0;
+    // The share of pixels (0 to 1) with a channel off by more than the
+    // tolerance; 1 when the sizes differ.
+    double differing = 1;
+};
+
+// None when either file does not decode as a picture.
+std::optional<PictureDifference> comparePictures(const std::string& actual,
+                                                 const std::string& reference,
+                                                 int channelTolerance = 40);
+
+}  // namespace velmo::testing
