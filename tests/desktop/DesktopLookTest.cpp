@@ -47,8 +47,8 @@ class DesktopLookTest : public ::testing::TestWithParam<LookCase> {
     void expectLook(DesktopSession& reader, const std::string& screen) {
         const std::string name = screen + "-" + GetParam().device + "-" + GetParam().theme + ".png";
         const std::string seen = reader.directory().file(name);
-        auto shot = reader.command({{"do", "screenshot"}, {"of", "window"}, {"path", seen}});
-        ASSERT_TRUE(isDone(shot)) << reader.transcript();
+        ASSERT_TRUE(settledShot(reader, seen)) << name << " did not settle\n"
+                                               << reader.transcript();
         namespace fs = std::filesystem;
         const fs::path reference = fs::path(VELMO_SOURCE_DIR) / "tests/desktop/looks" / name;
         if (std::getenv("VELMO_UPDATE_LOOKS")) {
@@ -71,6 +71,26 @@ class DesktopLookTest : public ::testing::TestWithParam<LookCase> {
                           << "x" << difference->height << " against " << difference->referenceWidth
                           << "x" << difference->referenceHeight
                           << "); this run's picture is in looks-seen/";
+    }
+
+    // Takes the window's picture until two in a row are the same (pictures
+    // still arriving, a spinner turning), at most for a while.
+    static bool settledShot(DesktopSession& reader, const std::string& path) {
+        const std::string before = path + ".before.png";
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            auto shot = reader.command({{"do", "screenshot"}, {"of", "window"}, {"path", path}});
+            if (!isDone(shot))
+                return false;
+            if (attempt > 0) {
+                auto change = comparePictures(path, before, 0, 1);
+                if (change && change->differing == 0)
+                    return true;
+            }
+            std::filesystem::copy_file(path, before,
+                                       std::filesystem::copy_options::overwrite_existing);
+            reader.command({{"do", "advance"}, {"seconds", 0.4}});
+        }
+        return false;
     }
 
     static void backToMainScreen(DesktopSession& reader) {
@@ -110,8 +130,6 @@ TEST_P(DesktopLookTest, KeyScreensLookAsTheirReferences) {
     auto listed = reader.waitForState(
         [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
     ASSERT_TRUE(listed) << reader.transcript();
-    // The rows' thumbnails come from the backend.
-    reader.command({{"do", "advance"}, {"seconds", 2}});
     expectLook(reader, "main");
 
     ASSERT_TRUE(isDone(reader.command({{"do", "tap-row"}, {"row", *firstStoryRow(*listed)}})));

@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -26,8 +27,8 @@ Pixbuf loadPicture(const std::string& path) {
 }  // namespace
 
 std::optional<PictureDifference> comparePictures(const std::string& actual,
-                                                 const std::string& reference,
-                                                 int channelTolerance) {
+                                                 const std::string& reference, int channelTolerance,
+                                                 int block) {
     Pixbuf a = loadPicture(actual), b = loadPicture(reference);
     if (!a || !b)
         return std::nullopt;
@@ -44,21 +45,33 @@ std::optional<PictureDifference> comparePictures(const std::string& actual,
     const int strideB = gdk_pixbuf_get_rowstride(b.get());
     const guchar* pixelsA = gdk_pixbuf_read_pixels(a.get());
     const guchar* pixelsB = gdk_pixbuf_read_pixels(b.get());
-    long off = 0;
-    for (int y = 0; y < difference.height; ++y) {
-        const guchar* rowA = pixelsA + static_cast<long>(y) * strideA;
-        const guchar* rowB = pixelsB + static_cast<long>(y) * strideB;
-        for (int x = 0; x < difference.width * 4; x += 4) {
+    block = std::max(block, 1);
+    long off = 0, squares = 0;
+    for (int top = 0; top < difference.height; top += block) {
+        for (int left = 0; left < difference.width; left += block) {
+            int sums[2][4] = {};
+            for (int y = top; y < std::min(top + block, difference.height); ++y) {
+                for (int x = left; x < std::min(left + block, difference.width); ++x) {
+                    for (int channel = 0; channel < 4; ++channel) {
+                        sums[0][channel] +=
+                            pixelsA[static_cast<long>(y) * strideA + x * 4 + channel];
+                        sums[1][channel] +=
+                            pixelsB[static_cast<long>(y) * strideB + x * 4 + channel];
+                    }
+                }
+            }
+            const int count = (std::min(top + block, difference.height) - top) *
+                              (std::min(left + block, difference.width) - left);
+            ++squares;
             for (int channel = 0; channel < 4; ++channel) {
-                if (std::abs(rowA[x + channel] - rowB[x + channel]) > channelTolerance) {
+                if (std::abs(sums[0][channel] - sums[1][channel]) > channelTolerance * count) {
                     ++off;
                     break;
                 }
             }
         }
     }
-    difference.differing =
-        static_cast<double>(off) / (static_cast<double>(difference.width) * difference.height);
+    difference.differing = static_cast<double>(off) / static_cast<double>(squares);
     return difference;
 }
 
