@@ -118,6 +118,15 @@ bool move(const std::string& from, const std::string& to) {
     return copy(from, to) && remove(from);
 }
 
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && synced;
+}
+
 bool createDirectories(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);

@@ -13,9 +13,10 @@ namespace velmo::platform::files {
 
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
-bool remove(const std::string& path);             // a file or a whole directory; true when gone
+bool remove(const std::string& path);  // a file or a whole directory; true when gone
 bool copy(const std::string& from, const std::string& to);  // replaces the target
 bool move(const std::string& from, const std::string& to);  // rename, or copy+remove across devices
+bool syncFile(const std::string& path);                     // the file's bytes on the disk (fsync)
 bool createDirectories(const std::string& path);
 
 std::optional<std::string> read(const std::string& path);

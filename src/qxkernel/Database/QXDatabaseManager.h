@@ -204,8 +204,8 @@ class QXDatabaseManager : public std::enable_shared_from_this<QXDatabaseManager>
     // Main-thread halves of finishing, after each worker step.
     void interimReady(const std::shared_ptr<DownloadJob>& job);
     void replacementReady(const std::shared_ptr<DownloadJob>& job);
-    // Worker halves: inflate, write and open the interim database; close and
-    // read it back and stage the bytes beside the working file.
+    // Worker halves: inflate into and open the interim database; close it
+    // and move its file beside the working file.
     static void prepareInterim(DownloadJob& job);
     static void stageReplacement(DownloadJob& job);
     // Drops what a cancelled or failed job left behind (any thread).

@@ -2,11 +2,12 @@
 // the working file. The heavy steps run on the manager's worker thread, the
 // delegate's callbacks and the swap of the working file on the main run loop:
 //
-//   worker  read the body's file, inflate, write the temporary file, open it
-//           as the interim database and check it (checkDownloadedDatabase)
+//   worker  inflate the body's file a slice at a time into the temporary file
+//           (or copy it as received), open it as the interim database and
+//           check it (checkDownloadedDatabase)
 //   main    databaseUpdateCompletedToInterimDatabase
-//   worker  close the interim database, read it back, stage the bytes beside
-//           the working file
+//   worker  close the interim database, move the file beside the working
+//           file (staged)
 //   main    close the working connection, rename the staged file over the
 //           working file, reopen, databaseUpdateDidFinishWithError
 //
@@ -66,7 +67,6 @@ struct QXDatabaseManager::DownloadJob {
     std::string stagingPath;
 
     // Filled in by the steps; emptied as files go away.
-    std::string body;
     std::string temporaryPath;
     std::shared_ptr<QXDatabaseManager> interim;
     bool staged = false;
@@ -183,17 +183,26 @@ void QXDatabaseManager::abandon(const std::shared_ptr<DownloadJob>& job) {
 
 void QXDatabaseManager::prepareInterim(DownloadJob& job) {
     // 1. Nothing came.
-    auto body = platform::files::read(job.bodyPath);
-    platform::files::remove(job.bodyPath);
-    job.bodyPath.clear();
-    if (!body || body->empty()) {
+    const auto received = platform::files::size(job.bodyPath);
+    if (!received || *received == 0) {
+        platform::files::remove(job.bodyPath);
+        job.bodyPath.clear();
         job.error = downloadError("No data received for database");
         return;
     }
-    job.body = std::move(*body);
 
-    // 2. A gzip or zlib body is stored inflated; anything else as received.
-    switch (inflateDownloadBody(job.body, job.maxInflatedBytes, job.cancelled.get())) {
+    // 2. A fresh name in the private temporary directory.
+    std::string temporary =
+        temporaryDownloadPath(job.temporaryDirectory, job.baseName, job.startedAt);
+
+    // 3. The body goes to the temporary file first, inflated when it is a
+    // gzip or zlib stream, else as received: a broken download never
+    // touches the working file.
+    const InflateOutcome outcome =
+        writeDownloadedDatabase(job.bodyPath, temporary, job.maxInflatedBytes, job.cancelled.get());
+    platform::files::remove(job.bodyPath);
+    job.bodyPath.clear();
+    switch (outcome) {
         case InflateOutcome::Inflated:
         case InflateOutcome::NotCompressed:
             break;
@@ -203,25 +212,14 @@ void QXDatabaseManager::prepareInterim(DownloadJob& job) {
             job.error = downloadError(velmo::format(
                 "Downloaded database inflates to more than %llu bytes", job.maxInflatedBytes));
             return;
-    }
-    if (job.isCancelled())
-        return;
-
-    // 3. A fresh name in the private temporary directory.
-    std::string temporary =
-        temporaryDownloadPath(job.temporaryDirectory, job.baseName, job.startedAt);
-
-    // 4. The body goes to the temporary file first: a broken download never
-    // touches the working file.
-    if (!platform::files::writeAtomically(temporary, job.body)) {
-        QX_LOG_ERROR(velmo::format("Could not write temporary file to %@", temporary));
-        job.error = QXDatabaseManagerError::errorWithMessage(
-            velmo::format("Could not write file to %@", temporary),
-            QXDatabaseManagerError::kWriteFailed);
-        return;
+        case InflateOutcome::Unwritable:
+            QX_LOG_ERROR(velmo::format("Could not write temporary file to %@", temporary));
+            job.error = QXDatabaseManagerError::errorWithMessage(
+                velmo::format("Could not write file to %@", temporary),
+                QXDatabaseManagerError::kWriteFailed);
+            return;
     }
     job.temporaryPath = temporary;
-    std::string().swap(job.body);
     if (job.isCancelled()) {
         discardFiles(job);
         return;
@@ -268,28 +266,27 @@ void QXDatabaseManager::stageReplacement(DownloadJob& job) {
         return;
     }
 
-    // 7. Read the file back.
+    // 7. The file itself moves beside the working file (a rename on one
+    // disk, else a copy), on the disk before it counts; the main loop then
+    // renames it over the working file.
     std::string temporary = std::move(job.temporaryPath);
     job.temporaryPath.clear();
-    auto bytes = platform::files::read(temporary);
-    removeDatabaseFile(temporary);
-    if (!bytes) {
+    if (!platform::files::exists(temporary)) {
         job.error = QXDatabaseManagerError::errorWithMessage(
             velmo::format("Could not read downloaded database at temporary location %@", temporary),
             QXDatabaseManagerError::kInvalidDownload);
         return;
     }
-    if (job.isCancelled())
-        return;
-
-    // Staged beside the working file; the main loop renames it over.
-    job.staged = platform::files::writeAtomically(job.stagingPath, *bytes);
+    job.staged =
+        platform::files::syncFile(temporary) && platform::files::move(temporary, job.stagingPath);
+    removeDatabaseFile(temporary);
+    if (!job.staged)
+        platform::files::remove(job.stagingPath);
     if (job.isCancelled())
         discardFiles(job);
 }
 
 void QXDatabaseManager::discardFiles(DownloadJob& job) {
-    std::string().swap(job.body);
     if (!job.bodyPath.empty()) {
         platform::files::remove(job.bodyPath);
         job.bodyPath.clear();

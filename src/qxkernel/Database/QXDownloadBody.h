@@ -20,10 +20,18 @@ enum class InflateOutcome {
     TooLarge,
     // The flag turned true while inflating; the body is left as received.
     Cancelled,
+    // The body could not be read or the database file not written.
+    Unwritable,
 };
 
-InflateOutcome inflateDownloadBody(std::string& body, std::uint64_t maxInflatedBytes,
-                                   const std::atomic<bool>* cancelled = nullptr);
+// Writes the database file `out` from the body in the file `bodyPath`:
+// inflated when the body is a gzip or zlib stream, else (no compression
+// header, or data that does not inflate) as received. Read and written a
+// slice at a time, so the body and the database never both sit in memory.
+// After TooLarge, Cancelled and Unwritable there is no file at `out`.
+InflateOutcome writeDownloadedDatabase(const std::string& bodyPath, const std::string& out,
+                                       std::uint64_t maxInflatedBytes,
+                                       const std::atomic<bool>* cancelled = nullptr);
 
 // The directory (the process's private temporary directory) joined with the
 // base name followed by the time in seconds since 1970 with six decimals; a
