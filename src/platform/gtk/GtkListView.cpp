@@ -11,6 +11,8 @@ namespace velmo::platform {
 namespace {
 
 constexpr const char* kLineWidgetsKey = "velmo-line";
+// The position (plus one) of the line a child widget shows.
+constexpr const char* kListViewLineKey = "velmo-line-position";
 
 // The widgets of one recycled line: a story row, a banner slot or a
 // streaming control's spinner row, one of them visible.
@@ -70,6 +72,8 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widgets.textsFrame), GTK_POLICY_EXTERNAL,
                                    GTK_POLICY_EXTERNAL);
     gtk_widget_set_hexpand(widgets.textsFrame, TRUE);
+    // A frame that only clips takes no keyboard focus.
+    gtk_widget_set_can_focus(widgets.textsFrame, FALSE);
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(widgets.textsFrame), texts);
     gtk_box_append(GTK_BOX(widgets.row), widgets.textsFrame);
     // The unread dot, on the right of the texts.
@@ -255,6 +259,9 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
     if (!widgets || position >= view->lines_.size())
         return;
     const Line& line = view->lines_[position];
+    // Where the keyboard's focus is, for focusedLine().
+    g_object_set_data(G_OBJECT(gtk_list_item_get_child(item)), kListViewLineKey,
+                      GUINT_TO_POINTER(position + 1));
     auto screen = view->screen_.lock();
     auto* list = screen ? screen->listContent() : nullptr;
     bool control = line.section < 0;
@@ -323,6 +330,26 @@ void ListView::unbindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer
         Thumbnails::forget(GTK_PICTURE(widgets->picture));
         gtk_spinner_stop(GTK_SPINNER(widgets->spinner));
     }
+}
+
+std::optional<ListView::Line> ListView::focusedLine() const {
+    GtkRoot* root = gtk_widget_get_root(root_);
+    GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
+    if (!focus || !gtk_widget_is_ancestor(focus, root_))
+        return std::nullopt;
+    // The focus is on a line's own item (the parent of our widgets) or
+    // inside our widgets.
+    std::vector<GtkWidget*> candidates{gtk_widget_get_first_child(focus)};
+    for (GtkWidget* widget = focus; widget && widget != root_;
+         widget = gtk_widget_get_parent(widget))
+        candidates.push_back(widget);
+    for (GtkWidget* widget : candidates) {
+        auto position =
+            widget ? GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), kListViewLineKey)) : 0u;
+        if (position > 0 && position <= lines_.size())
+            return lines_[position - 1];
+    }
+    return std::nullopt;
 }
 
 void ListView::lineActivated(GtkListView*, guint position, gpointer self) {

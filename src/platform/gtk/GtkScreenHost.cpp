@@ -33,7 +33,7 @@ constexpr int kPopoverWidth = 320, kPopoverHeight = 480;
 }  // namespace
 
 GtkScreenHost::GtkScreenHost(ui::Window& window, Platform& platform)
-    : model_(window), platform_(platform), record_(window) {}
+    : model_(window), platform_(platform), record_(window), keyboard_(*this) {}
 
 GtkScreenHost::~GtkScreenHost() {
     shutdown();
@@ -57,6 +57,7 @@ void GtkScreenHost::shutdown() {
     }
     platform_.networkActivity().setObserver({});
     activity_ = nullptr;
+    keyboard_.detach();
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
         g_signal_handlers_disconnect_by_data(searchEntry_, this);
@@ -95,6 +96,7 @@ void GtkScreenHost::createWindow() {
     gtk_box_append(GTK_BOX(column), makeHeaderBar());
     gtk_box_append(GTK_BOX(column), overlay_);
     gtk_window_set_child(window_, column);
+    keyboard_.attach(window_);
 
     // The network activity indicator: a spinner in the top corner, over the
     // screens (a header bar of its own would change the window's size).
@@ -166,20 +168,6 @@ GtkWidget* GtkScreenHost::makeHeaderBar() {
     g_signal_connect(searchEntry_, "activate", G_CALLBACK(&GtkScreenHost::searchActivated), this);
     g_signal_connect(searchEntry_, "search-changed", G_CALLBACK(&GtkScreenHost::searchChanged),
                      this);
-    // Ctrl+F anywhere in the window goes to the entry.
-    GtkEventController* shortcuts = gtk_shortcut_controller_new();
-    gtk_shortcut_controller_set_scope(GTK_SHORTCUT_CONTROLLER(shortcuts),
-                                      GTK_SHORTCUT_SCOPE_GLOBAL);
-    gtk_shortcut_controller_add_shortcut(
-        GTK_SHORTCUT_CONTROLLER(shortcuts),
-        gtk_shortcut_new(gtk_shortcut_trigger_parse_string("<Control>f"),
-                         gtk_callback_action_new(
-                             +[](GtkWidget*, GVariant*, gpointer entry) -> gboolean {
-                                 gtk_widget_grab_focus(GTK_WIDGET(entry));
-                                 return TRUE;
-                             },
-                             searchEntry_, nullptr)));
-    gtk_widget_add_controller(GTK_WIDGET(window_), shortcuts);
     return bar;
 }
 

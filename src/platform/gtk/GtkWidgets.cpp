@@ -54,6 +54,9 @@ GtkWidget* fixedFrame(GtkWidget* picture, int width, int height) {
     gtk_widget_set_hexpand(frame, FALSE);
     gtk_picture_set_can_shrink(GTK_PICTURE(picture), TRUE);
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(frame), picture);
+    // It only clips: the keyboard never stops on it (inside a button it
+    // would hold the focus in a loop).
+    gtk_widget_set_can_focus(frame, FALSE);
     return frame;
 }
 
