@@ -59,6 +59,8 @@ void ButtonRow::update() {
                 gtk_widget_set_tooltip_text(button, caption.c_str());
             }
             gtk_widget_set_name(button, info.name.c_str());
+            // A picture alone says nothing: the caption names the button.
+            gtkwidgets::accessibleName(button, caption);
             g_signal_connect(button, "clicked", G_CALLBACK(&ButtonRow::clicked), this);
             gtk_box_append(GTK_BOX(box_), button);
         }

@@ -55,6 +55,8 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     widgets.picture = gtk_picture_new();
     gtk_picture_set_content_fit(GTK_PICTURE(widgets.picture), GTK_CONTENT_FIT_COVER);
     widgets.pictureFrame = gtkwidgets::fixedFrame(widgets.picture, 72, 54);
+    // The row's title says what the thumbnail shows.
+    gtkwidgets::decorative(widgets.pictureFrame);
     gtk_box_append(GTK_BOX(widgets.row), widgets.pictureFrame);
     GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_widget_set_hexpand(texts, TRUE);
@@ -89,6 +91,7 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     gtk_widget_set_halign(widgets.control, GTK_ALIGN_CENTER);
     gtk_widget_add_css_class(widgets.control, "velmo-streaming");
     widgets.spinner = gtk_spinner_new();
+    gtkwidgets::accessibleName(widgets.spinner, "Loading stories");
     widgets.controlText = gtkwidgets::label("", "dim-label");
     gtk_box_append(GTK_BOX(widgets.control), widgets.spinner);
     gtk_box_append(GTK_BOX(widgets.control), widgets.controlText);
@@ -157,6 +160,7 @@ ListView::ListView(std::weak_ptr<ui::ViewController> screen, Thumbnails& thumbna
         GTK_SELECTION_MODEL(gtk_no_selection_new(G_LIST_MODEL(g_object_ref(model_))));
     GtkWidget* list = gtk_list_view_new(selection, GTK_LIST_ITEM_FACTORY(g_object_ref(factory_)));
     gtk_list_view_set_single_click_activate(GTK_LIST_VIEW(list), TRUE);
+    gtkwidgets::accessibleName(list, "Stories");
     gtk_widget_add_css_class(list, "velmo-list");
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller_), list);
     g_signal_connect(list, "activate", G_CALLBACK(&ListView::lineActivated), this);
@@ -285,6 +289,16 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
                                                      height <= 0);
     gtk_widget_set_size_request(widgets->textsFrame, -1,
                                 height > 0 ? std::max(0, static_cast<int>(height) - 12) : -1);
+    // The line the keyboard lands on reads as what it shows.
+    if (GtkWidget* itemWidget = gtk_widget_get_parent(gtk_list_item_get_child(item))) {
+        std::string name = control                                  ? line.controlText
+                           : ad                                     ? std::string("Advertisement")
+                           : info.look && !info.look->lines.empty() ? info.look->lines[0].text
+                                                                    : info.title;
+        if (info.look && info.look->isRead)
+            name += ", read";
+        gtkwidgets::accessibleName(itemWidget, name.empty() ? "Story" : name);
+    }
     gtk_widget_set_opacity(widgets->row,
                            info.look && info.look->isRead ? info.look->readOpacity : 1);
     if (control) {

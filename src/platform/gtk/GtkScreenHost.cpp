@@ -101,6 +101,7 @@ void GtkScreenHost::createWindow() {
     // The network activity indicator: a spinner in the top corner, over the
     // screens (a header bar of its own would change the window's size).
     activity_ = gtk_spinner_new();
+    gtkwidgets::accessibleName(activity_, "Network activity");
     gtk_widget_set_name(activity_, "network-activity");
     gtk_widget_set_halign(activity_, GTK_ALIGN_END);
     gtk_widget_set_valign(activity_, GTK_ALIGN_START);
@@ -159,6 +160,7 @@ GtkWidget* GtkScreenHost::makeHeaderBar() {
     searchEntry_ = GTK_SEARCH_ENTRY(gtk_search_entry_new());
     gtk_search_entry_set_search_delay(searchEntry_, 0);
     gtk_widget_set_tooltip_text(GTK_WIDGET(searchEntry_), "Search the story archive (Ctrl+F)");
+    gtkwidgets::accessibleName(GTK_WIDGET(searchEntry_), "Search the story archive");
     // The entry stands in for the title, narrow enough for a phone-sized
     // window.
     gtk_editable_set_width_chars(GTK_EDITABLE(searchEntry_), 6);
