@@ -94,16 +94,7 @@ std::shared_ptr<platform::WebView> Runner::frontWebView() {
 }
 
 ui::ButtonContent* Runner::frontButtons() {
-    auto screen = screens().frontScreen();
-    if (!screen)
-        return nullptr;
-    if (auto* buttons = dynamic_cast<ui::ButtonContent*>(screen.get()))
-        return buttons;
-    for (const auto& child : screen->childScreens()) {
-        if (auto* buttons = dynamic_cast<ui::ButtonContent*>(child.get()))
-            return buttons;
-    }
-    return nullptr;
+    return screens().frontButtons();
 }
 
 ui::FormContent* Runner::frontForm() {

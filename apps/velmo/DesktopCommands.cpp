@@ -11,6 +11,7 @@
 #include "Runner.h"
 #include "platform/gtk/GtkListView.h"
 #include "platform/gtk/GtkSnapshot.h"
+#include "platform/gtk/GtkWidgets.h"
 #include "platform/ui/NavigationController.h"
 
 namespace velmo::desktop {
@@ -188,6 +189,47 @@ CommandResult searchEntry(Runner& runner, DesktopRunnerBackend& backend,
     return CommandResult::done();
 }
 
+// A key press in the window (a GTK accelerator such as "<Control>Page_Down",
+// "Tab" or "Return"), as the reader's keyboard takes it. Answers whether
+// something took the key, where the focus is now (the widget's type, and the
+// list's row when it is on one) and whether the list of shortcuts shows.
+CommandResult key(Runner& runner, DesktopRunnerBackend& backend, const Dictionary& request) {
+    const std::string* keys = request.get("keys").string();
+    if (!keys || keys->empty())
+        return CommandResult::fail("\"keys\" must be a key such as \"<Control>m\"");
+    auto& host = backend.desktop().host();
+    host.renderNow();
+    if (!host.window())
+        return CommandResult::fail("the window is not up yet");
+    const bool handled = host.keyboard().press(*keys);
+    runner.runUntilIdle();
+    host.renderNow();
+    waitForPaint(backend);
+    Dictionary answer{{"handled", handled}, {"shortcutsShown", host.keyboard().shortcutsShown()}};
+    if (GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(host.window()))) {
+        answer.set("focus", std::string(G_OBJECT_TYPE_NAME(focus)));
+        answer.set("focusName", platform::gtkwidgets::accessibleNameOf(focus));
+    }
+    if (platform::ListView* list = host.frontListView()) {
+        if (auto line = list->focusedLine(); line && line->section >= 0)
+            answer.set("row", Dictionary{{"section", line->section}, {"row", line->row}});
+    }
+    return CommandResult::done(std::move(answer));
+}
+
+// The widgets on show that a person reaches or that say something but that
+// assistive technologies could not name.
+CommandResult unnamed(DesktopRunnerBackend& backend) {
+    auto& host = backend.desktop().host();
+    host.renderNow();
+    if (!host.window())
+        return CommandResult::fail("the window is not up yet");
+    Array widgets;
+    for (const auto& path : platform::gtkwidgets::unnamedWidgets(GTK_WIDGET(host.window())))
+        widgets.emplace_back(path);
+    return CommandResult::done({{"widgets", Value(std::move(widgets))}});
+}
+
 }  // namespace
 
 void addDesktopCommands(runner::CommandTable& table, DesktopRunnerBackend& backend) {
@@ -205,6 +247,11 @@ void addDesktopCommands(runner::CommandTable& table, DesktopRunnerBackend& backe
         return searchEntry(runner, backend, request);
     });
     table.add("open-list", openList);
+    table.add("unnamed-widgets",
+              [&backend](Runner&, const Dictionary&) { return unnamed(backend); });
+    table.add("key", [&backend](Runner& runner, const Dictionary& request) {
+        return key(runner, backend, request);
+    });
     table.add("scroll", [&backend](Runner& runner, const Dictionary& request) {
         return scroll(runner, backend, request);
     });

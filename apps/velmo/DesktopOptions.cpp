@@ -38,12 +38,14 @@ std::string desktopUsage() {
            "  --data-dir DIR        documents, caches and preferences\n"
            "                        (default $XDG_DATA_HOME/velmo, caches in "
            "$XDG_CACHE_HOME/velmo)\n"
-           "  --bundle DIR          the shipped bundle (default <bin>/../bundle)\n"
+           "  --bundle DIR          the shipped bundle (default <bin>/../bundle, or\n"
+           "                        <bin>/../share/velmo where it is installed)\n"
            "  --device phone|tablet window and device size (default phone)\n"
            "  --offline             no network: hosts unreachable, requests fail at once\n"
            "  --backend URL         requests for http://127.0.0.1:8780 go to URL instead\n"
            "  --audience URL        send the audience-measurement start there (default: nowhere)\n"
-           "  --store-domain HOST   the store's domain, where store links stop (default localhost)\n"
+           "  --store-domain HOST   the store's domain, where store links stop (default "
+           "localhost)\n"
            "  --location LAT,LONG   the device's position (desktop: location use allowed)\n"
            "  --automation          commands on stdin, events on stdout\n";
 }

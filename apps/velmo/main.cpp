@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
         std::cout << desktop::desktopUsage();
         return 0;
     }
+    // The desktop matches the window with the installed desktop entry by
+    // this name.
+    g_set_prgname("com.qenvo.velmo");
     if (!gtk_init_check()) {
         std::cerr << "velmo: no display to open a window on. On a machine without one, run it "
                      "under a virtual display:\n  xvfb-run -a "

@@ -49,6 +49,14 @@ void storeWhereAbsent(std::string_view key, Value value) {
         preferences.setObject(key, std::move(value));
 }
 
+// A first start takes the desktop's light or dark preference; without one,
+// the reader's own dark theme. A stored choice is never replaced.
+std::string_view firstStartColorTheme() {
+    return platform::current().device().preferredAppearance == platform::Appearance::Light
+               ? prefs::kColorThemeLight
+               : prefs::kColorThemeDark;
+}
+
 Value tagArray(std::initializer_list<const char*> tags) {
     Array array;
     for (const char* tag : tags)
@@ -72,7 +80,7 @@ std::shared_ptr<VelmoAppDelegate> VelmoAppDelegate::sharedVelmo() {
 
 bool VelmoAppDelegate::applicationDidFinishLaunching(const Dictionary& launchOptions) {
     storeFirstRunFlags();
-    storeWhereAbsent(prefs::kColorTheme, Value(prefs::kColorThemeDark));
+    storeWhereAbsent(prefs::kColorTheme, Value(firstStartColorTheme()));
 
     // No launch ad on a start that will show a first-use screen.
     auto& preferences = platform::current().preferences();

@@ -14,6 +14,9 @@ enum class MailComposer { Unavailable, NotConfigured, Ready };
 // What the platform can do with text messages: no composer at all (the
 // desktop), a composer on a device that cannot send texts, or one ready.
 enum class TextComposer { Unavailable, NotConfigured, Ready };
+// The light or dark look the desktop asks its applications for; no
+// preference where the platform has no such setting.
+enum class Appearance { NoPreference, Light, Dark };
 enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
 struct Size {
@@ -50,6 +53,9 @@ struct Device {
     // system's own.
     std::string localeIdentifier;
     std::string timeZoneIdentifier;
+    // The desktop's light or dark preference, which a first start's colour
+    // theme follows.
+    Appearance preferredAppearance = Appearance::NoPreference;
 
     bool isTablet() const { return idiom == Idiom::Tablet; }
     // The screen as it stands now: width and height swapped in landscape.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "desktop/DesktopSession.h"
@@ -63,6 +65,32 @@ TEST_P(DesktopListsTest, ShowsTheThemesRowsHeaderAndArticleBar) {
         30);
     EXPECT_TRUE(opened) << reader.transcript();
     ASSERT_TRUE(desktopListsDone(reader.command({{"do", "quit"}}, std::chrono::seconds(60))));
+}
+
+// A first start (nothing stored) takes the theme from GTK's dark-theme
+// setting, here from the settings file a desktop without a settings daemon
+// reads.
+TEST_P(DesktopListsTest, FirstStartFollowsTheDesktopsDarkSetting) {
+    const std::string theme = GetParam();
+    TempDir config("velmo-gtk-config");
+    std::filesystem::create_directories(config.file("gtk-4.0"));
+    std::ofstream(config.file("gtk-4.0/settings.ini"))
+        << "[Settings]\ngtk-application-prefer-dark-theme=" << (theme == "Dark" ? 1 : 0) << "\n";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    // No settings portal to ask: the reader reads GTK's setting.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    DesktopSession reader("phone");
+    ASSERT_TRUE(reader.started()) << reader.failure();
+    ASSERT_TRUE(reader.launchToMainScreen()) << reader.transcript();
+    std::vector<Value> stored;
+    for (const auto& event : reader.eventsNamed("preference")) {
+        if (event.get("key") == Value("COLOR_THEME"))
+            stored.push_back(event.get("value"));
+    }
+    EXPECT_EQ(stored, std::vector<Value>{Value(theme)}) << reader.transcript();
+    auto look = reader.command({{"do", "list-look"}});
+    ASSERT_TRUE(desktopListsDone(look)) << reader.transcript();
+    EXPECT_EQ(look["list"]["background"], Value(theme == "Dark" ? "#000000FF" : "#FFFFFFFF"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DesktopListsTest, ::testing::Values("Dark", "Light"));

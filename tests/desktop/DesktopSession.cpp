@@ -19,6 +19,8 @@ std::string built(const std::string& name) {
     return std::string(VELMO_BIN_DIR) + "/" + name;
 }
 
+}  // namespace
+
 std::optional<std::string> findProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
@@ -36,8 +38,6 @@ std::optional<std::string> findProgram(const std::string& name) {
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 bool isDone(const Dictionary& event) {
     return event.get("event") == Value("done");

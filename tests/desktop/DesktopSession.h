@@ -29,6 +29,8 @@ bool mainScreenUp(const Dictionary& state);
 // while the list shows none.
 std::optional<int> firstStoryRow(const Dictionary& state);
 
+// The program of that name on $PATH; none when there is none.
+std::optional<std::string> findProgram(const std::string& name);
 // Why there is no display for the desktop reader here; none when there is.
 std::optional<std::string> desktopUnavailable();
 

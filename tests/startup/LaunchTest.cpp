@@ -126,6 +126,35 @@ TEST_F(LaunchTest, FirstInstallWaitsForTheDownloadThenShowsTheMainScreen) {
     EXPECT_FALSE(preferences().hasStoredValue("lastTopicIndex"));
 }
 
+TEST_F(LaunchTest, FirstStartThemeFollowsTheDesktopAndAStoredChoiceWins) {
+    using platform::Appearance;
+    struct Case {
+        Appearance desktop;
+        std::optional<std::string> stored;
+        std::string expected;
+    };
+    for (const auto& c : std::vector<Case>{{Appearance::NoPreference, std::nullopt, "Dark"},
+                                           {Appearance::Dark, std::nullopt, "Dark"},
+                                           {Appearance::Light, std::nullopt, "Light"},
+                                           {Appearance::Light, "Dark", "Dark"},
+                                           {Appearance::Dark, "Light", "Light"}}) {
+        SCOPED_TRACE(c.expected + " from stored " + c.stored.value_or("nothing"));
+        preferences().removeObjectForKey("COLOR_THEME");
+        if (c.stored)
+            preferences().setObject("COLOR_THEME", Value(*c.stored));
+        platform().device().preferredAppearance = c.desktop;
+        auto delegate = launch();
+        EXPECT_EQ(preferences().stringForKey("COLOR_THEME"), c.expected);
+        // The next start keeps what this one stored, whatever the desktop says.
+        restart(delegate);
+        platform().device().preferredAppearance =
+            c.desktop == Appearance::Light ? Appearance::Dark : Appearance::Light;
+        delegate = launch();
+        EXPECT_EQ(preferences().stringForKey("COLOR_THEME"), c.expected);
+        restart(delegate);
+    }
+}
+
 TEST_F(LaunchTest, DownloadProgressDrivesTheLoadingFrames) {
     serveDownload(downloadedSettings(), 5);
     auto delegate = launch();

@@ -66,15 +66,18 @@ class ArgumentReader {
     std::optional<std::string> inlineValue_;
 };
 
-// The built bundle next to the executable (<bin>/../bundle), else the source
-// tree's resources.
+// The bundle beside the executable: the built one (<bin>/../bundle) or the
+// installed one (<prefix>/bin/../share/velmo); else the source tree's
+// resources.
 inline std::string defaultBundleDirectory() {
     std::error_code error;
     auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        auto built = executable.parent_path().parent_path() / "bundle";
-        if (std::filesystem::is_directory(built, error))
-            return built.string();
+        auto prefix = executable.parent_path().parent_path();
+        for (auto candidate : {prefix / "bundle", prefix / "share" / "velmo"}) {
+            if (std::filesystem::is_directory(candidate, error))
+                return candidate.string();
+        }
     }
     return std::string(VELMO_SOURCE_DIR) + "/resources";
 }

@@ -48,6 +48,7 @@ ArticleBar::ArticleBar(std::weak_ptr<ui::ViewController> screen, Thumbnails& thu
     gtk_widget_set_hexpand(sizer, TRUE);
     gtk_widget_set_size_request(sizer, -1, 1);
     g_signal_connect(sizer, "resize", G_CALLBACK(&ArticleBar::laidOut), this);
+    gtkwidgets::decorative(sizer);
     gtk_box_append(GTK_BOX(root_), sizer);
     gtk_widget_set_visible(root_, FALSE);
 }
@@ -105,6 +106,8 @@ void ArticleBar::reload() {
         gtk_widget_set_hexpand(title, TRUE);
         gtk_box_append(GTK_BOX(content), title);
         gtk_button_set_child(GTK_BUTTON(button), content);
+        gtkwidgets::accessibleName(button, card.title);
+        gtkwidgets::decorative(picture);
         g_object_set_data(G_OBJECT(button), kCardIndexKey,
                           GINT_TO_POINTER(static_cast<int>(index)));
         g_signal_connect(button, "clicked", G_CALLBACK(&ArticleBar::cardClicked), this);

@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkButtonRow.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/gtk/GtkWidgets.h"
@@ -14,6 +15,14 @@ std::string captionOf(const std::string& name) {
     if (!caption.empty())
         caption[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(caption[0])));
     return caption;
+}
+
+// What a screen reader says for the button: its caption, unless the caption
+// is only a sign ("‹"), then its name.
+std::string spokenCaption(const std::string& name, const std::string& caption) {
+    bool words = std::any_of(caption.begin(), caption.end(),
+                             [](unsigned char c) { return std::isalnum(c); });
+    return words ? caption : captionOf(name);
 }
 
 }  // namespace
@@ -59,6 +68,8 @@ void ButtonRow::update() {
                 gtk_widget_set_tooltip_text(button, caption.c_str());
             }
             gtk_widget_set_name(button, info.name.c_str());
+            // A picture alone says nothing: the caption names the button.
+            gtkwidgets::accessibleName(button, spokenCaption(info.name, caption));
             g_signal_connect(button, "clicked", G_CALLBACK(&ButtonRow::clicked), this);
             gtk_box_append(GTK_BOX(box_), button);
         }

@@ -186,6 +186,7 @@ class ContentView : public ScreenView {
             status_ = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8)));
             gtk_widget_add_css_class(status_, "velmo-search-status");
             spinner_ = gtk_spinner_new();
+            gtkwidgets::accessibleName(spinner_, "Searching");
             statusText_ = gtkwidgets::label("", "dim-label");
             gtk_box_append(GTK_BOX(status_), spinner_);
             gtk_box_append(GTK_BOX(status_), statusText_);

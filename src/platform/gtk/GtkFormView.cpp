@@ -106,6 +106,7 @@ void FormView::rebuild() {
         gtk_widget_set_halign(label, GTK_ALIGN_START);
         GtkWidget* entry = field.secure ? gtk_password_entry_new() : gtk_entry_new();
         gtk_widget_set_name(entry, field.name.c_str());
+        gtkwidgets::accessibleName(entry, field.label.empty() ? field.name : field.label);
         gtk_widget_set_hexpand(entry, TRUE);
         g_signal_connect(entry, "changed", G_CALLBACK(&FormView::entryChanged), this);
         g_signal_connect(entry, "activate", G_CALLBACK(&FormView::entryActivated), this);
@@ -154,6 +155,7 @@ PanelView::PanelView() {
     gtk_widget_set_halign(root_, GTK_ALIGN_FILL);
     label_ = gtk_label_new("");
     spinner_ = gtk_spinner_new();
+    gtkwidgets::accessibleName(spinner_, "Working");
     gtk_widget_set_size_request(spinner_, 40, 40);
     gtk_widget_set_valign(label_, GTK_ALIGN_END);
     gtk_widget_set_vexpand(label_, TRUE);

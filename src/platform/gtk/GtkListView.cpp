@@ -11,6 +11,8 @@ namespace velmo::platform {
 namespace {
 
 constexpr const char* kLineWidgetsKey = "velmo-line";
+// The position (plus one) of the line a child widget shows.
+constexpr const char* kListViewLineKey = "velmo-line-position";
 
 // The widgets of one recycled line: a story row, a banner slot or a
 // streaming control's spinner row, one of them visible.
@@ -53,6 +55,8 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     widgets.picture = gtk_picture_new();
     gtk_picture_set_content_fit(GTK_PICTURE(widgets.picture), GTK_CONTENT_FIT_COVER);
     widgets.pictureFrame = gtkwidgets::fixedFrame(widgets.picture, 72, 54);
+    // The row's title says what the thumbnail shows.
+    gtkwidgets::decorative(widgets.pictureFrame);
     gtk_box_append(GTK_BOX(widgets.row), widgets.pictureFrame);
     GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_widget_set_hexpand(texts, TRUE);
@@ -70,6 +74,8 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widgets.textsFrame), GTK_POLICY_EXTERNAL,
                                    GTK_POLICY_EXTERNAL);
     gtk_widget_set_hexpand(widgets.textsFrame, TRUE);
+    // A frame that only clips takes no keyboard focus.
+    gtk_widget_set_can_focus(widgets.textsFrame, FALSE);
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(widgets.textsFrame), texts);
     gtk_box_append(GTK_BOX(widgets.row), widgets.textsFrame);
     // The unread dot, on the right of the texts.
@@ -85,6 +91,7 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     gtk_widget_set_halign(widgets.control, GTK_ALIGN_CENTER);
     gtk_widget_add_css_class(widgets.control, "velmo-streaming");
     widgets.spinner = gtk_spinner_new();
+    gtkwidgets::accessibleName(widgets.spinner, "Loading stories");
     widgets.controlText = gtkwidgets::label("", "dim-label");
     gtk_box_append(GTK_BOX(widgets.control), widgets.spinner);
     gtk_box_append(GTK_BOX(widgets.control), widgets.controlText);
@@ -153,6 +160,7 @@ ListView::ListView(std::weak_ptr<ui::ViewController> screen, Thumbnails& thumbna
         GTK_SELECTION_MODEL(gtk_no_selection_new(G_LIST_MODEL(g_object_ref(model_))));
     GtkWidget* list = gtk_list_view_new(selection, GTK_LIST_ITEM_FACTORY(g_object_ref(factory_)));
     gtk_list_view_set_single_click_activate(GTK_LIST_VIEW(list), TRUE);
+    gtkwidgets::accessibleName(list, "Stories");
     gtk_widget_add_css_class(list, "velmo-list");
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller_), list);
     g_signal_connect(list, "activate", G_CALLBACK(&ListView::lineActivated), this);
@@ -255,6 +263,9 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
     if (!widgets || position >= view->lines_.size())
         return;
     const Line& line = view->lines_[position];
+    // Where the keyboard's focus is, for focusedLine().
+    g_object_set_data(G_OBJECT(gtk_list_item_get_child(item)), kListViewLineKey,
+                      GUINT_TO_POINTER(position + 1));
     auto screen = view->screen_.lock();
     auto* list = screen ? screen->listContent() : nullptr;
     bool control = line.section < 0;
@@ -278,6 +289,16 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
                                                      height <= 0);
     gtk_widget_set_size_request(widgets->textsFrame, -1,
                                 height > 0 ? std::max(0, static_cast<int>(height) - 12) : -1);
+    // The line the keyboard lands on reads as what it shows.
+    if (GtkWidget* itemWidget = gtk_widget_get_parent(gtk_list_item_get_child(item))) {
+        std::string name = control                                  ? line.controlText
+                           : ad                                     ? std::string("Advertisement")
+                           : info.look && !info.look->lines.empty() ? info.look->lines[0].text
+                                                                    : info.title;
+        if (info.look && info.look->isRead)
+            name += ", read";
+        gtkwidgets::accessibleName(itemWidget, name.empty() ? "Story" : name);
+    }
     gtk_widget_set_opacity(widgets->row,
                            info.look && info.look->isRead ? info.look->readOpacity : 1);
     if (control) {
@@ -323,6 +344,26 @@ void ListView::unbindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer
         Thumbnails::forget(GTK_PICTURE(widgets->picture));
         gtk_spinner_stop(GTK_SPINNER(widgets->spinner));
     }
+}
+
+std::optional<ListView::Line> ListView::focusedLine() const {
+    GtkRoot* root = gtk_widget_get_root(root_);
+    GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
+    if (!focus || !gtk_widget_is_ancestor(focus, root_))
+        return std::nullopt;
+    // The focus is on a line's own item (the parent of our widgets) or
+    // inside our widgets.
+    std::vector<GtkWidget*> candidates{gtk_widget_get_first_child(focus)};
+    for (GtkWidget* widget = focus; widget && widget != root_;
+         widget = gtk_widget_get_parent(widget))
+        candidates.push_back(widget);
+    for (GtkWidget* widget : candidates) {
+        auto position =
+            widget ? GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), kListViewLineKey)) : 0u;
+        if (position > 0 && position <= lines_.size())
+            return lines_[position - 1];
+    }
+    return std::nullopt;
 }
 
 void ListView::lineActivated(GtkListView*, guint position, gpointer self) {

@@ -17,6 +17,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -51,6 +52,9 @@ class ListView {
         int row = -1;
         std::string controlText;
     };
+
+    // The line the keyboard's focus is on; none when the focus is elsewhere.
+    std::optional<Line> focusedLine() const;
 
   private:
     static void setupLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer self);

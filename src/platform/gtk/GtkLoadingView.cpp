@@ -29,16 +29,19 @@ class LoadingView : public ScreenView {
         gtk_box_append(GTK_BOX(root_), spacer);
 
         frame_ = gtk_picture_new();
+        gtkwidgets::decorative(frame_);
         gtk_widget_set_size_request(frame_, 160, 160);
         gtk_widget_set_halign(frame_, GTK_ALIGN_CENTER);
         gtk_box_append(GTK_BOX(root_), frame_);
 
         bar_ = gtk_progress_bar_new();
+        gtkwidgets::accessibleName(bar_, "Download progress");
         gtk_widget_set_size_request(bar_, 200, -1);
         gtk_widget_set_halign(bar_, GTK_ALIGN_CENTER);
         gtk_box_append(GTK_BOX(root_), bar_);
 
         spinner_ = gtk_spinner_new();
+        gtkwidgets::accessibleName(spinner_, "Loading");
         gtk_widget_set_size_request(spinner_, 32, 32);
         gtk_box_append(GTK_BOX(root_), spinner_);
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/Log.h"
+#include "platform/gtk/GtkWidgets.h"
 
 namespace velmo::platform {
 
@@ -159,6 +160,7 @@ GtkWidget* GtkMoviePlayer::widget() {
         gtk_widget_set_hexpand(picture_, TRUE);
         gtk_widget_set_vexpand(picture_, TRUE);
         gtk_widget_add_css_class(picture_, "velmo-video");
+        gtkwidgets::accessibleName(picture_, "Video");
         frames_->picture = picture_;
     }
     return picture_;

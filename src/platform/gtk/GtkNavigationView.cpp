@@ -88,6 +88,9 @@ class NavigationView : public ScreenView {
             const bool named = !previous.empty() && previous.size() <= kBackTitleLength;
             std::string caption = "‹ " + (named ? previous : std::string("Back"));
             gtk_button_set_label(GTK_BUTTON(back_), caption.c_str());
+            gtkwidgets::accessibleName(
+                back_,
+                "Back to " + (previous.empty() ? std::string("the previous screen") : previous));
         }
     }
 

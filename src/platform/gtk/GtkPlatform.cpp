@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/gtk/GtkAppearance.h"
 #include "platform/gtk/GtkCookieStore.h"
 #include "platform/gtk/GtkMoviePlayer.h"
 #include "platform/gtk/GtkPageOrigins.h"
@@ -51,6 +52,7 @@ GtkPlatform::GtkPlatform(GtkOptions options) : options_(std::move(options)) {
     device_.textComposer = TextComposer::Unavailable;
     device_.passLibraryAvailable = true;
     device_.addsAccountsInSettings = true;
+    device_.preferredAppearance = desktopAppearance();
     credentials_ = std::make_unique<GtkSecretStore>();
     sounds_ = std::make_unique<GtkSounds>(options_.cacheDirectory);
     appStore_.settings() = options_.appStore;

@@ -24,6 +24,8 @@ constexpr const char* kRadialStyle = R"(
 .velmo-ring-category { border-radius: 8px; background: #2a3445; color: #c8d0dc;
                        font-size: 13px; font-family: Arial, sans-serif; }
 .velmo-ring-selected { background: #ffffff; color: #1d2430; font-weight: bold; }
+.velmo-ring-key { padding: 0; margin: 0; min-width: 0; min-height: 0; border: none;
+                  background: none; box-shadow: none; border-radius: 999px; }
 )";
 
 void radialInstallStyle() {
@@ -75,8 +77,10 @@ RadialMenuView::RadialMenuView(std::weak_ptr<ui::ViewController> screen)
     gtk_picture_set_content_fit(GTK_PICTURE(background_), GTK_CONTENT_FIT_FILL);
     gtk_widget_set_size_request(background_, kRadialArea, kRadialArea);
     gtk_widget_set_can_target(background_, FALSE);
+    gtkwidgets::decorative(background_);
     gtk_fixed_put(GTK_FIXED(area_), background_, 0, 0);
     gtk_widget_set_can_target(outline_, FALSE);
+    gtkwidgets::decorative(outline_);
     gtk_fixed_put(GTK_FIXED(area_), outline_, 0, 0);
 
     GtkGesture* drag = gtk_gesture_drag_new();
@@ -95,6 +99,10 @@ RadialMenuView::~RadialMenuView() {
         g_object_unref(controller);
     }
     g_object_unref(controllers);
+    for (const auto* positions : {&centre_, &ring_}) {
+        for (const Button& button : *positions)
+            g_signal_handlers_disconnect_by_data(button.key, this);
+    }
     gtkwidgets::detach(root_);
     g_object_unref(root_);
 }
@@ -105,8 +113,6 @@ RadialMenuView::Button RadialMenuView::makeButton(const std::string& name, int w
     button.box = gtk_box_new(orientation, 1);
     gtk_widget_set_size_request(button.box, width, height);
     gtk_widget_add_css_class(button.box, "velmo-ring-button");
-    gtk_accessible_update_property(GTK_ACCESSIBLE(button.box), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   name.c_str(), -1);
     g_object_set_data_full(G_OBJECT(button.box), kRadialNameKey, g_strdup(name.c_str()), g_free);
     button.picture = gtk_picture_new();
     gtk_picture_set_content_fit(GTK_PICTURE(button.picture), GTK_CONTENT_FIT_CONTAIN);
@@ -121,14 +127,32 @@ RadialMenuView::Button RadialMenuView::makeButton(const std::string& name, int w
     gtk_box_append(GTK_BOX(button.box), button.picture);
     gtk_box_append(GTK_BOX(button.box), button.label);
     gtk_widget_set_valign(button.box, GTK_ALIGN_CENTER);
+    // Tab reaches the position and Enter or Space taps it; the pointer goes
+    // through to the area, whose drag is the finger.
+    button.key = gtk_button_new();
+    gtk_button_set_child(GTK_BUTTON(button.key), button.box);
+    gtk_widget_add_css_class(button.key, "velmo-ring-key");
+    gtk_widget_set_can_target(button.key, FALSE);
+    gtkwidgets::accessibleName(button.key, name);
+    g_object_set_data_full(G_OBJECT(button.key), kRadialNameKey, g_strdup(name.c_str()), g_free);
+    g_signal_connect(button.key, "clicked", G_CALLBACK(&RadialMenuView::keyTapped), this);
     return button;
+}
+
+void RadialMenuView::keyTapped(GtkButton* key, gpointer self) {
+    auto screen = static_cast<RadialMenuView*>(self)->screen_.lock();
+    auto* menu = dynamic_cast<ui::RingMenuContent*>(screen.get());
+    const char* name = static_cast<const char*>(g_object_get_data(G_OBJECT(key), kRadialNameKey));
+    if (!menu || !name)
+        return;
+    // A tap: the finger goes down and comes up on the position.
+    menu->touch(ui::TouchPhase::Began, name);
+    menu->touch(ui::TouchPhase::Ended, name);
 }
 
 void RadialMenuView::showButton(Button& button, const ui::RingButtonState& state) {
     gtk_label_set_text(GTK_LABEL(button.label), state.title.c_str());
-    gtk_accessible_update_property(GTK_ACCESSIBLE(button.box), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   state.title.empty() ? state.name.c_str() : state.title.c_str(),
-                                   -1);
+    gtkwidgets::accessibleName(button.key, state.title.empty() ? state.name : state.title);
     if (state.image != button.image) {
         button.image = state.image;
         radialSetPicture(button.picture, state.image);
@@ -149,7 +173,7 @@ void RadialMenuView::update() {
                                    kRadialFeedPicture, GTK_ORIENTATION_VERTICAL);
         double angle =
             -M_PI / 2 + 2 * M_PI * static_cast<double>(i) / static_cast<double>(state.ring.size());
-        gtk_fixed_put(GTK_FIXED(area_), button.box,
+        gtk_fixed_put(GTK_FIXED(area_), button.key,
                       centre + kRadialRadius * std::cos(angle) - kRadialFeedSize / 2.0,
                       centre + kRadialRadius * std::sin(angle) - kRadialFeedSize / 2.0);
         ring_.push_back(button);
@@ -161,7 +185,7 @@ void RadialMenuView::update() {
                        kRadialCategoryPicture, GTK_ORIENTATION_HORIZONTAL);
         gtk_widget_add_css_class(button.box, "velmo-ring-category");
         double width = static_cast<double>(state.centre.size()) * (kRadialCategoryWidth + 6);
-        gtk_fixed_put(GTK_FIXED(area_), button.box,
+        gtk_fixed_put(GTK_FIXED(area_), button.key,
                       centre - width / 2 + static_cast<double>(i) * (kRadialCategoryWidth + 6),
                       centre - kRadialCategoryHeight / 2.0);
         centre_.push_back(button);
@@ -169,7 +193,8 @@ void RadialMenuView::update() {
     for (std::size_t i = 0; i < ring_.size() && i < state.ring.size(); ++i) {
         const auto& position = state.ring[i];
         showButton(ring_[i], position);
-        gtk_widget_set_visible(ring_[i].box, position.visible);
+        gtk_widget_set_visible(ring_[i].key, position.visible);
+        gtk_widget_set_sensitive(ring_[i].key, position.enabled);
         radialSetClass(ring_[i].box, "velmo-ring-highlighted", position.highlighted);
         radialSetClass(ring_[i].box, "velmo-ring-disabled", !position.enabled);
     }
@@ -194,12 +219,20 @@ void RadialMenuView::update() {
 }
 
 std::string RadialMenuView::buttonAt(double x, double y) const {
-    GtkWidget* picked = gtk_widget_pick(area_, x, y, GTK_PICK_DEFAULT);
-    for (GtkWidget* widget = picked; widget && widget != area_;
-         widget = gtk_widget_get_parent(widget)) {
-        if (const char* name =
-                static_cast<const char*>(g_object_get_data(G_OBJECT(widget), kRadialNameKey)))
-            return name;
+    // The positions take no pointer themselves: found by where they lie.
+    const graphene_point_t point =
+        GRAPHENE_POINT_INIT(static_cast<float>(x), static_cast<float>(y));
+    for (const auto* positions : {&centre_, &ring_}) {
+        for (const Button& button : *positions) {
+            graphene_rect_t bounds;
+            if (!gtk_widget_get_visible(button.key) ||
+                !gtk_widget_compute_bounds(button.key, area_, &bounds) ||
+                !graphene_rect_contains_point(&bounds, &point))
+                continue;
+            if (const char* name = static_cast<const char*>(
+                    g_object_get_data(G_OBJECT(button.key), kRadialNameKey)))
+                return name;
+        }
     }
     return "";
 }

@@ -6,6 +6,7 @@
 // while it closes, and the screen's buttons below. The
 // pointer is the finger: pressing, dragging across the buttons and
 // releasing are handed over as touches with the button under the pointer.
+// The keyboard reaches every position as a button; Enter taps it.
 
 #include <gtk/gtk.h>
 
@@ -36,7 +37,10 @@ class RadialMenuView {
     void touch(ui::TouchPhase phase, double x, double y);
     // The name of the button at the point of the ring area ("" none).
     std::string buttonAt(double x, double y) const;
+    // A position: a button for the keyboard (no target for the pointer)
+    // around the box that shows it.
     struct Button {
+        GtkWidget* key;
         GtkWidget* box;
         GtkWidget* picture;
         GtkWidget* label;
@@ -45,6 +49,7 @@ class RadialMenuView {
     Button makeButton(const std::string& name, int width, int height, int pictureSide,
                       GtkOrientation orientation);
     static void showButton(Button& button, const ui::RingButtonState& state);
+    static void keyTapped(GtkButton* key, gpointer self);
 
     std::weak_ptr<ui::ViewController> screen_;
     GtkWidget* root_;

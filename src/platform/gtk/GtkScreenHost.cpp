@@ -33,7 +33,7 @@ constexpr int kPopoverWidth = 320, kPopoverHeight = 480;
 }  // namespace
 
 GtkScreenHost::GtkScreenHost(ui::Window& window, Platform& platform)
-    : model_(window), platform_(platform), record_(window) {}
+    : model_(window), platform_(platform), record_(window), keyboard_(*this) {}
 
 GtkScreenHost::~GtkScreenHost() {
     shutdown();
@@ -57,6 +57,7 @@ void GtkScreenHost::shutdown() {
     }
     platform_.networkActivity().setObserver({});
     activity_ = nullptr;
+    keyboard_.detach();
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
         g_signal_handlers_disconnect_by_data(searchEntry_, this);
@@ -95,10 +96,12 @@ void GtkScreenHost::createWindow() {
     gtk_box_append(GTK_BOX(column), makeHeaderBar());
     gtk_box_append(GTK_BOX(column), overlay_);
     gtk_window_set_child(window_, column);
+    keyboard_.attach(window_);
 
     // The network activity indicator: a spinner in the top corner, over the
     // screens (a header bar of its own would change the window's size).
     activity_ = gtk_spinner_new();
+    gtkwidgets::accessibleName(activity_, "Network activity");
     gtk_widget_set_name(activity_, "network-activity");
     gtk_widget_set_halign(activity_, GTK_ALIGN_END);
     gtk_widget_set_valign(activity_, GTK_ALIGN_START);
@@ -157,6 +160,7 @@ GtkWidget* GtkScreenHost::makeHeaderBar() {
     searchEntry_ = GTK_SEARCH_ENTRY(gtk_search_entry_new());
     gtk_search_entry_set_search_delay(searchEntry_, 0);
     gtk_widget_set_tooltip_text(GTK_WIDGET(searchEntry_), "Search the story archive (Ctrl+F)");
+    gtkwidgets::accessibleName(GTK_WIDGET(searchEntry_), "Search the story archive");
     // The entry stands in for the title, narrow enough for a phone-sized
     // window.
     gtk_editable_set_width_chars(GTK_EDITABLE(searchEntry_), 6);
@@ -166,20 +170,6 @@ GtkWidget* GtkScreenHost::makeHeaderBar() {
     g_signal_connect(searchEntry_, "activate", G_CALLBACK(&GtkScreenHost::searchActivated), this);
     g_signal_connect(searchEntry_, "search-changed", G_CALLBACK(&GtkScreenHost::searchChanged),
                      this);
-    // Ctrl+F anywhere in the window goes to the entry.
-    GtkEventController* shortcuts = gtk_shortcut_controller_new();
-    gtk_shortcut_controller_set_scope(GTK_SHORTCUT_CONTROLLER(shortcuts),
-                                      GTK_SHORTCUT_SCOPE_GLOBAL);
-    gtk_shortcut_controller_add_shortcut(
-        GTK_SHORTCUT_CONTROLLER(shortcuts),
-        gtk_shortcut_new(gtk_shortcut_trigger_parse_string("<Control>f"),
-                         gtk_callback_action_new(
-                             +[](GtkWidget*, GVariant*, gpointer entry) -> gboolean {
-                                 gtk_widget_grab_focus(GTK_WIDGET(entry));
-                                 return TRUE;
-                             },
-                             searchEntry_, nullptr)));
-    gtk_widget_add_controller(GTK_WIDGET(window_), shortcuts);
     return bar;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Device.h"
 #include "platform/gtk/GtkAlertView.h"
 #include "platform/gtk/GtkImagePicker.h"
+#include "platform/gtk/GtkKeyboard.h"
 #include "platform/gtk/GtkScreenViews.h"
 #include "platform/gtk/GtkThumbnails.h"
 #include "platform/ui/ScreenRecord.h"
@@ -76,6 +77,9 @@ class GtkScreenHost : public ui::ScreenHost {
     // for the text. False when nothing on display offers a search.
     bool searchFromEntry(const std::string& text);
 
+    // The window's shortcuts (every action without a pointer).
+    ReaderKeyboard& keyboard() { return keyboard_; }
+
     // For the screen views while they update.
     ScreenView& viewFor(const std::shared_ptr<ui::ViewController>& screen);
     bool hasNewContent(const ui::ViewController& screen) const;
@@ -99,6 +103,7 @@ class GtkScreenHost : public ui::ScreenHost {
     ui::Window& model_;
     Platform& platform_;
     ui::ScreenRecord record_;
+    ReaderKeyboard keyboard_;
     GtkWindow* window_ = nullptr;
     GtkWidget* overlay_ = nullptr;
     GtkSearchEntry* searchEntry_ = nullptr;

@@ -18,6 +18,8 @@ SlideshowView::SlideshowView(std::weak_ptr<ui::ViewController> screen)
     gtk_widget_set_hexpand(stage, TRUE);
     gtk_widget_set_vexpand(stage, TRUE);
     gtk_picture_set_content_fit(GTK_PICTURE(picture_), GTK_CONTENT_FIT_CONTAIN);
+    gtkwidgets::accessibleName(picture_, "Photo");
+    gtkwidgets::accessibleName(spinner_, "Loading the photo");
     gtk_overlay_set_child(GTK_OVERLAY(stage), picture_);
     for (GtkWidget* over : {spinner_, error_}) {
         gtk_widget_set_halign(over, GTK_ALIGN_CENTER);

@@ -8,6 +8,7 @@
 #include "platform/AsciiText.h"
 #include "platform/Log.h"
 #include "platform/gtk/GtkNavigationType.h"
+#include "platform/gtk/GtkWidgets.h"
 
 namespace velmo::platform {
 
@@ -128,6 +129,8 @@ GtkWebView::GtkWebView(WebKitNetworkSession* session, WebKitSettings* settings) 
                                                          "user-content-manager", content, nullptr));
     g_object_unref(content);
     view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+    // The page names its own parts; the view is the page.
+    gtkwidgets::accessibleName(GTK_WIDGET(view_), "Page");
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&Callbacks::decidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&Callbacks::loadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(&Callbacks::loadFailed), this);

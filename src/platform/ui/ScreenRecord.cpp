@@ -257,6 +257,19 @@ ListContent* ScreenRecord::frontList() const {
     return screen ? listOf(*screen) : nullptr;
 }
 
+ButtonContent* ScreenRecord::frontButtons() const {
+    auto screen = frontScreen();
+    if (!screen)
+        return nullptr;
+    if (auto* buttons = dynamic_cast<ButtonContent*>(screen.get()))
+        return buttons;
+    for (const auto& child : screen->childScreens()) {
+        if (auto* buttons = dynamic_cast<ButtonContent*>(child.get()))
+            return buttons;
+    }
+    return nullptr;
+}
+
 std::vector<RowInfo> ScreenRecord::frontRows() const {
     std::vector<RowInfo> rows;
     auto* list = frontList();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ButtonContent.h"
 #include "platform/ui/ListContent.h"
 #include "platform/ui/ScreenEvent.h"
 #include "platform/ui/ScreenHost.h"
@@ -75,6 +76,9 @@ class ScreenRecord : public ScreenHost {
     // children's), else the nearest screen of the root's navigation stack,
     // from the top, that offers one; null when none does.
     SearchContent* searchContent() const;
+    // The buttons the front screen (or its first child that has some)
+    // offers; null when none does.
+    ButtonContent* frontButtons() const;
     // Every row of the front list, section by section.
     std::vector<RowInfo> frontRows() const;
     // Taps a row of the front list. Answers false when there is no list or

@@ -1,12 +1,13 @@
 // velmo-artwork: draws the artwork the screens need into a bundle directory,
 // so the repository holds no outside images:
 //   menu_load1.png ... menu_load13.png  the loading screen's progress frames
-//   icons/velmo.png                     the application icon (256 x 256)
+//   icons/velmo.png, icons/velmo.svg    the application icon (256 x 256, and scalable)
 //   settings_<stem>_rest.png, _press.png the settings rows' pictures (88 x 88)
 // and, from the SVG sources beside this file (SvgPictures.h), the radial
 // menu's pictures and the first-use help pages.
 // Usage: velmo-artwork --out DIR --svg SOURCES
 
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -90,10 +91,7 @@ void roundedSquare(cairo_t* cr, double side, double inset, double radius) {
     cairo_close_path(cr);
 }
 
-bool writeIcon(const std::filesystem::path& path) {
-    const int side = 256;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-    cairo_t* cr = cairo_create(surface);
+void drawIcon(cairo_t* cr, int side) {
     roundedSquare(cr, side, side * 0.04, side * 0.2);
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, side);
     cairo_pattern_add_color_stop_rgb(gradient, 0, 0.11, 0.30, 0.50);
@@ -102,9 +100,26 @@ bool writeIcon(const std::filesystem::path& path) {
     cairo_fill(cr);
     cairo_pattern_destroy(gradient);
     drawMark(cr, side / 2.0, side / 2.0 + side * 0.03, side * 0.62, Colour{1, 1, 1});
+}
+
+// The icon as a 256-pixel picture and as a scalable drawing (for the
+// desktop's icon theme).
+bool writeIcon(const std::filesystem::path& png, const std::filesystem::path& svg) {
+    const int side = 256;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    drawIcon(cr, side);
     cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool ok = cairo_surface_write_to_png(surface, png.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
+
+    cairo_surface_t* scalable = cairo_svg_surface_create(svg.c_str(), side, side);
+    cr = cairo_create(scalable);
+    drawIcon(cr, side);
+    cairo_destroy(cr);
+    cairo_surface_finish(scalable);
+    ok = ok && cairo_surface_status(scalable) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(scalable);
     return ok;
 }
 
@@ -197,7 +212,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!writeIcon(out / "icons" / "velmo.png")) {
+    if (!writeIcon(out / "icons" / "velmo.png", out / "icons" / "velmo.svg")) {
         std::fputs("velmo-artwork: cannot write the icon\n", stderr);
         return 1;
     }
