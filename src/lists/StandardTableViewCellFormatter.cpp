@@ -3,6 +3,7 @@
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDetail.h"
 #include "Classes/Database/ReadStatusManager.h"
+#include "lists/ReaderTextScale.h"
 #include "qxkernel/Utility/QXDateFormatting.h"
 
 namespace velmo {
@@ -73,7 +74,7 @@ std::optional<ui::RowLine> StandardTableViewCellFormatter::line(int number,
         return std::nullopt;
     line.text = std::move(*text);
     line.fontName = settings()[prefix + "FontName"].stringOr("");
-    line.fontSize = settings()[prefix + "FontSize"].doubleValue();
+    line.fontSize = settings()[prefix + "FontSize"].doubleValue() * readerTextScale();
     const Value& lines = settings()[prefix + "NumberOfLines"];
     line.numberOfLines = lines.isNumber() ? static_cast<int>(lines.intValue()) : 1;
     line.alignment = settings()[prefix + "TextAlignment"].stringOr("left");

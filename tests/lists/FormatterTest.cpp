@@ -14,6 +14,7 @@
 #include "lists/VelmoTableViewCellFormatter.h"
 #include "lists/ZoomListFormatter.h"
 #include "platform/PropertyList.h"
+#include "qxkernel/Utility/PreferenceKeys.h"
 #include "qxkernel/Utility/QXConfigManager.h"
 
 namespace velmo::testing {
@@ -93,6 +94,7 @@ void configureFormatters() {
                         {"BackgroundColor", "#102030"},
                         {"TableViewCellLine1TextSource", "title"},
                         {"TableViewCellLine1TextColor", "#FFFFFF"},
+                        {"TableViewCellLine1FontSize", 16},
                         {"TableViewCellLine2TextSource", "content"},
                         {"TableViewCellLine3TextSource", "excerpt"},
                         {"TableViewCellLine3Visible", false},
@@ -210,6 +212,33 @@ TEST_F(Formatters, CellsLinesColoursAndReadState) {
     formatter->formatCell(look, IndexPath{0, 0}, *item);
     EXPECT_TRUE(look.isRead);
     EXPECT_DOUBLE_EQ(look.readOpacity, 0.55);
+}
+
+// The text size chosen on a story page scales the lists' text alike.
+TEST_F(Formatters, LinesFollowTheTextSizeChosenOnAPage) {
+    configureFormatters();
+    auto formatter = ZoomListFormatter::formatterForName("Short");
+    auto item = storyItem("d1");
+    struct Case {
+        std::optional<std::string> stored;
+        double fontSize;
+    };
+    const Case cases[] = {
+        {std::nullopt, 16}, {"16", 16}, {"20", 20},
+        {"14", 14},         {"40", 26},  // beyond the page's largest
+        {"large", 16},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.stored.value_or("(none)"));
+        if (each.stored)
+            preferences().setObject(prefs::kPageFontSize, Value(*each.stored));
+        else
+            preferences().removeObjectForKey(prefs::kPageFontSize);
+        ui::RowLook look;
+        formatter->formatCell(look, IndexPath{0, 0}, *item);
+        ASSERT_FALSE(look.lines.empty());
+        EXPECT_DOUBLE_EQ(look.lines[0].fontSize, each.fontSize);
+    }
 }
 
 TEST_F(Formatters, ReadDotsPerSectionAndTheme) {

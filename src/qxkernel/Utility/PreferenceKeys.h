@@ -31,6 +31,9 @@ inline constexpr std::string_view kSounds = "SOUNDS";
 inline constexpr std::string_view kTagFilter = "TagFilter";
 inline constexpr std::string_view kHorizontalNavBarTagFilter = "HorizontalNavBarTagFilter";
 inline constexpr std::string_view kLastTopicIndex = "lastTopicIndex";
+// The text size the reader chose on a story page (the page keeps it in its
+// own store, as a number in text); the lists' text follows it.
+inline constexpr std::string_view kPageFontSize = "MarrowcapfontSize";
 
 // Push notifications.
 inline constexpr std::string_view kNewNotifications = "NewNotifications";
