@@ -20,19 +20,6 @@ bool keyboardButtonEnabled(const Dictionary& state, const std::string& name) {
     return false;
 }
 
-// The first story row (not an ad) of the state's list.
-std::optional<int> keyboardFirstStoryRow(const Dictionary& state) {
-    const Array* rows = state.get("rows").array();
-    if (!rows)
-        return std::nullopt;
-    for (std::size_t i = 0; i < rows->size(); ++i) {
-        const Dictionary* info = (*rows)[i].dictionary();
-        if (info && info->get("digest").string() && !info->get("ad").boolValue())
-            return static_cast<int>(i);
-    }
-    return std::nullopt;
-}
-
 class DesktopKeyboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -58,9 +45,9 @@ TEST_F(DesktopKeyboardTest, EveryActionIsReachableFromTheKeyboard) {
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(reader.launchToMainScreen()) << reader.transcript();
     auto listed = reader.waitForState(
-        [](const Dictionary& state) { return keyboardFirstStoryRow(state).has_value(); }, 30);
+        [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
     ASSERT_TRUE(listed) << reader.transcript();
-    const int story = *keyboardFirstStoryRow(*listed);
+    const int story = *firstStoryRow(*listed);
 
     // The sections menu opens and Escape steps back from it.
     auto menu = press(reader, "<Control>m");

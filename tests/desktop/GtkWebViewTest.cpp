@@ -46,21 +46,40 @@ std::optional<std::string> answer(GtkRunLoop& loop, WebView& view, const std::st
     return result;
 }
 
-TEST(GtkWebView, KeepsTheWebViewContractWithRealPages) {
-    if (auto why = testing::desktopUnavailable())
-        GTEST_SKIP() << *why;
-    testing::VirtualDisplay display;
-    ASSERT_TRUE(display.started());
-    setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
-    ASSERT_TRUE(gtk_init_check());
+// WebKit under a display of its own, with a fresh session and settings.
+class GtkWebViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (auto why = testing::desktopUnavailable())
+            GTEST_SKIP() << *why;
+        display_ = std::make_unique<testing::VirtualDisplay>();
+        ASSERT_TRUE(display_->started());
+        setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+        ASSERT_TRUE(gtk_init_check());
+        session = webkit_network_session_new_ephemeral();
+        settings = webkit_settings_new();
+    }
+    void TearDown() override {
+        if (settings)
+            g_object_unref(settings);
+        if (session)
+            g_object_unref(session);
+    }
+
+    GtkRunLoop loop;
+    WebKitNetworkSession* session = nullptr;
+    WebKitSettings* settings = nullptr;
+
+  private:
+    std::unique_ptr<testing::VirtualDisplay> display_;
+};
+
+TEST_F(GtkWebViewTest, KeepsTheWebViewContractWithRealPages) {
     testing::TempDir dir("velmo-webview");
     std::ofstream(dir.file("a.html")) << "<html><body><h1 id='t'>A</h1></body></html>";
     std::ofstream(dir.file("b.html")) << "<html><body><h1 id='t'>B</h1></body></html>";
     std::string a = "file://" + dir.file("a.html"), b = "file://" + dir.file("b.html");
 
-    GtkRunLoop loop;
-    WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
-    WebKitSettings* settings = webkit_settings_new();
     {
         auto view = std::make_shared<GtkWebView>(session, settings);
         GtkWidget* window = gtk_window_new();
@@ -140,8 +159,6 @@ TEST(GtkWebView, KeepsTheWebViewContractWithRealPages) {
 
         gtk_window_destroy(GTK_WINDOW(window));
     }
-    g_object_unref(settings);
-    g_object_unref(session);
 }
 
 bool holdsCookie(const CookieStore& store, const std::string& name) {
@@ -155,13 +172,7 @@ bool holdsCookie(const CookieStore& store, const std::string& name) {
 // The spare view's empty page is nobody's: the page loaded after it reports
 // its own start and finish only and has no page to go back to. The cookie
 // store and the pages share the engine's cookies both ways.
-TEST(GtkWebView, WarmSpareViewsAndTheEngineCookies) {
-    if (auto why = testing::desktopUnavailable())
-        GTEST_SKIP() << *why;
-    testing::VirtualDisplay display;
-    ASSERT_TRUE(display.started());
-    setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
-    ASSERT_TRUE(gtk_init_check());
+TEST_F(GtkWebViewTest, WarmSpareViewsAndTheEngineCookies) {
     testing::LocalServer server([](httplib::Server& routes) {
         routes.Get("/echo", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content("<html><body><p id='c'>" + request.get_header_value("Cookie") +
@@ -175,9 +186,6 @@ TEST(GtkWebView, WarmSpareViewsAndTheEngineCookies) {
         });
     });
 
-    GtkRunLoop loop;
-    WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
-    WebKitSettings* settings = webkit_settings_new();
     {
         GtkSpareWebView spares(session, settings);
         spares.prepareAfter(0);
@@ -224,8 +232,6 @@ TEST(GtkWebView, WarmSpareViewsAndTheEngineCookies) {
             << "the page still sends: " << seen.value_or("");
         gtk_window_destroy(GTK_WINDOW(window));
     }
-    g_object_unref(settings);
-    g_object_unref(session);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/AsciiText.h"
 #include "platform/gtk/GtkScreenHost.h"
 #include "platform/ui/NavigationController.h"
 
@@ -9,29 +10,6 @@ namespace velmo::platform {
 namespace {
 
 constexpr const char* kActionGroup = "reader";
-
-std::string keyboardEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // The list of shortcuts as a builder description, grouped as the table is.
 std::string shortcutsWindowXml() {
@@ -47,14 +25,14 @@ std::string shortcutsWindowXml() {
                 xml += "</object></child>";
             group = shortcut.group;
             xml += "<child><object class=\"GtkShortcutsGroup\"><property name=\"title\">" +
-                   keyboardEscaped(group) + "</property>";
+                   escapeHtml(group) + "</property>";
         }
         std::string keys;
         for (const auto& key : shortcut.keys)
             keys += (keys.empty() ? "" : " ") + key;
         xml += "<child><object class=\"GtkShortcutsShortcut\"><property name=\"title\">" +
-               keyboardEscaped(shortcut.title) + "</property><property name=\"accelerator\">" +
-               keyboardEscaped(keys) + "</property></object></child>";
+               escapeHtml(shortcut.title) + "</property><property name=\"accelerator\">" +
+               escapeHtml(keys) + "</property></object></child>";
     }
     if (!group.empty())
         xml += "</object></child>";
