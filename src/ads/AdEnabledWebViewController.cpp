@@ -75,6 +75,12 @@ void AdEnabledWebViewController::willRotate(platform::Orientation orientation, d
         presenter_->willRotateToInterfaceOrientation(orientation, duration);
 }
 
+void AdEnabledWebViewController::viewDidDisappear(bool animated) {
+    WebViewController::viewDidDisappear(animated);
+    if (!navigationController() && !presentingViewController())
+        removeAds();
+}
+
 void AdEnabledWebViewController::didRotate(platform::Orientation from) {
     if (presenter_)
         presenter_->didRotateFromInterfaceOrientation(from);

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "ads/AdPresenter.h"
+#include "bridge/WebViewController.h"
 #include "platform/Device.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "bridge/WebViewController.h"
 
 namespace velmo {
 
@@ -49,8 +49,13 @@ class AdEnabledWebViewController : public WebViewController {
     std::shared_ptr<AdPresenter> adPresenter() const { return presenter_; }
 
     // Rotation, forwarded to the presenter.
-    void willRotate(platform::Orientation orientation, double duration);
+    void willRotate(platform::Orientation orientation, double duration) override;
     void didRotate(platform::Orientation from) override;
+    // A page taken off its navigation stack (or dismissed) is unloaded: its
+    // presenter goes with its ads, so nothing it started comes back.
+    void viewDidDisappear(bool animated) override;
+    // The page's area with the ads the presenter placed in it.
+    std::shared_ptr<ui::View> pageView() const override { return view_; }
 
   private:
     std::shared_ptr<ui::View> view_;

@@ -4,6 +4,7 @@
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/MediaCache.h"
 #include "Classes/Database/ReadStatusManager.h"
+#include "ads/StandardBannerAdTableViewCell.h"
 #include "bridge/WebViewController.h"
 #include "lists/DataSource.h"
 #include "lists/ZoomListFormatter.h"
@@ -274,6 +275,33 @@ ui::RowInfo ZoomList::rowInfo(int section, int row) const {
     info.selectable = isRowSelectable(indexPath, *item);
     formatRow(info, indexPath, *item);
     return info;
+}
+
+std::shared_ptr<ui::View> ZoomList::adRowView(int section, int row) {
+    const IndexPath indexPath{row, section};
+    auto item = dataSource_ ? dataSource_->contentItemAtIndexPath(indexPath) : nullptr;
+    if (!item || !item->isAd())
+        return nullptr;
+    auto& cell = adCells_[{indexPath.section, indexPath.row}];
+    const double width = platform::current().device().orientedScreenSize().width;
+    const ui::Rect bounds{0, 0, width, rowHeight(section, row)};
+    if (!cell)
+        cell = StandardBannerAdTableViewCell::create(bounds);
+    if (cell->contentView()->frame() != bounds) {
+        cell->contentView()->setFrame(bounds);
+        cell->layoutSubviews();
+    }
+    // An ad row holds its section's key; the list's own item its keywords.
+    std::string keywords;
+    if (auto root = dataSource_->rootContentItem())
+        keywords = root->adKeywordsAsString().value_or("");
+    cell->requestAnAdForAreaName(item->appUniqueKey().value_or(""), keywords);
+    return cell->contentView();
+}
+
+std::shared_ptr<StandardBannerAdTableViewCell> ZoomList::adCell(const IndexPath& indexPath) const {
+    auto found = adCells_.find({indexPath.section, indexPath.row});
+    return found == adCells_.end() ? nullptr : found->second;
 }
 
 void ZoomList::didSelectRow(int section, int row) {

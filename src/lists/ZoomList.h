@@ -14,9 +14,11 @@
 // Main run loop only.
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "lists/IndexPath.h"
 #include "platform/NotificationCenter.h"
@@ -29,6 +31,7 @@ namespace velmo {
 class ContentItem;
 class DataSource;
 class ZoomListFormatter;
+class StandardBannerAdTableViewCell;
 
 class ZoomList : public ui::ViewController, public ui::ListContent {
   public:
@@ -94,6 +97,10 @@ class ZoomList : public ui::ViewController, public ui::ListContent {
     // from its queue of deferred downloads, newest first.
     bool requestThumbnail(const std::string& url, ui::ThumbnailReady ready,
                           std::shared_ptr<void>& handle) override;
+    // An ad row's banner cell (one a row, kept while the list lives): the
+    // cell asks for a banner of the row's ad section each time it is shown.
+    std::shared_ptr<ui::View> adRowView(int section, int row) override;
+    std::shared_ptr<StandardBannerAdTableViewCell> adCell(const IndexPath& indexPath) const;
 
   protected:
     // Dresses a row with its formatter; lists with cells of their own
@@ -133,6 +140,8 @@ class ZoomList : public ui::ViewController, public ui::ListContent {
     bool waitToRequestUpdateDB_ = false;
     bool resolvingSelection_ = false;
     std::size_t reloads_ = 0;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<StandardBannerAdTableViewCell>>
+        adCells_;
 };
 
 }  // namespace velmo

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/QenvoAdConfigurationManager.h"
+#include "ads/StandardBannerAdTableViewCell.h"
 #include "lists/ListFixture.h"
 #include "lists/WovenArticleAndRaftAdDataSource.h"
+#include "lists/ZoomList.h"
 #include "qxkernel/Utility/QXConfigManager.h"
 
 namespace velmo::testing {
@@ -246,6 +248,50 @@ TEST_F(AdWeavingTest, TheViewerStepsOverTheAdRow) {
     list->viewerDidPressPreviousButton(viewer);
     EXPECT_EQ(viewer.item->title(), "B");
     EXPECT_EQ(list->selectedIndexPath()->row, 2);
+}
+
+}  // namespace
+}  // namespace velmo::testing
+
+namespace velmo::testing {
+namespace {
+
+// The list screen's ad rows show a banner cell, which asks for its banner
+// each time a backend shows the row, no more often than its spacing allows.
+TEST_F(AdWeavingTest, AnAdRowShowsItsBannerCell) {
+    configurePlacement(Dictionary{{"topstories", placementEntry(2, 3)}});
+    auto rows = source("topstories");
+    ContentItemList items = stories(6);
+    ASSERT_TRUE(rows->insertAdsInto(items, 0, 5));
+    rows->setAllContentItems(items);
+    auto list = std::make_shared<ZoomList>(rows);
+    auto& ads = platform().adServer();
+    ads.setAnswer(platform::HeadlessAdAnswer::received(0.2));
+
+    EXPECT_FALSE(list->adRowView(0, 0));
+    ASSERT_TRUE(list->rowInfo(0, 2).isAd);
+    auto shown = list->adRowView(0, 2);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(ads.requestLog().size(), 1u);
+    EXPECT_EQ(ads.requestLog().back().zone, 31);
+    EXPECT_EQ(ads.requestLog().back().parameters["section"].stringValue(), "topstories");
+
+    // Shown again at once: the same cell, and no second request.
+    EXPECT_EQ(list->adRowView(0, 2), shown);
+    advance(1);
+    auto banner = list->adCell(IndexPath{2, 0})->banner();
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->view()->isDescendantOf(*shown));
+    EXPECT_EQ(ads.requestLog().size(), 1u);
+
+    advance(1.5);
+    list->adRowView(0, 2);
+    EXPECT_EQ(ads.requestLog().size(), 2u);
+    // The other ad row has a cell of its own.
+    auto second = list->adRowView(0, 6);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, shown);
+    EXPECT_EQ(ads.requestLog().size(), 3u);
 }
 
 }  // namespace

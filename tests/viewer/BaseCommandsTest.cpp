@@ -9,6 +9,7 @@
 #include "bridge/QXBCommandFactory.h"
 #include "bridge/QXBManager.h"
 #include "bridge/WebViewController.h"
+#include "platform/Log.h"
 #include "platform/PercentEncoding.h"
 #include "qxkernel/Utility/QXConfigManager.h"
 #include "support/LocalServer.h"
@@ -147,6 +148,22 @@ TEST_F(BaseCommandsTest, TheGalleryIsPushedAsAClosedWebScreenOnlyOnline) {
     EXPECT_FALSE(gallery->showActivityIndicator);
     ASSERT_TRUE(gallery->getEmbeddedWebView());
     EXPECT_EQ(gallery->getEmbeddedWebView()->currentURL(), "https://example.com/gallery");
+
+    // The gallery's own page may run commands; a page it leads to runs none.
+    auto view = std::static_pointer_cast<platform::HeadlessWebView>(gallery->getEmbeddedWebView());
+    view->finishLoad();
+    runUntilIdle();
+    auto probe = [&] {
+        platform::LogCapture log;
+        QXBManager::webView(*view, "zz://Gallery.probe?requestId=4",
+                            platform::NavigationType::Other, gallery);
+        return log.contains("Command Not Allowed: Gallery.probe");
+    };
+    EXPECT_FALSE(probe());
+    view->loadRequest("https://example.com/elsewhere?from=gallery");
+    view->finishLoad();
+    runUntilIdle();
+    EXPECT_TRUE(probe());
     navigation->popViewController(false);
     runUntilIdle();
 

@@ -100,6 +100,11 @@ class ListContent {
     // How many times new rows were inserted into the shown rows (without a
     // full reload).
     virtual std::size_t rowInsertionCount() const { return 0; }
+    // The view an ad row shows (its banner cell's content, which the ad
+    // kits fill); none for other rows and lists without banners. A backend
+    // asks when it shows the row: that is when the cell asks for a banner
+    // (its own spacing keeps repeated asks from reaching the server).
+    virtual std::shared_ptr<View> adRowView(int /*section*/, int /*row*/) { return nullptr; }
     // Asks the list for a row's thumbnail. `ready` runs on the main loop,
     // at once when the picture is at hand, for as long as the answered
     // handle is held (letting it go cancels the request). A list without

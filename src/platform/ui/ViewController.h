@@ -22,6 +22,7 @@ namespace velmo::ui {
 class NavigationController;
 class ListContent;
 class LoadingContent;
+class View;
 
 // A panel over a screen telling the reader what is under way ("Saving...",
 // "Saved"): its text on black at half opacity, with a turning spinner while
@@ -53,7 +54,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     virtual void viewDidAppear(bool /*animated*/) {}
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
-    // The device turned; the screen relays out.
+    // The device turns (a desktop window resized between phone and tablet
+    // proportions counts); the screen relays out. Delivered to every screen
+    // in the window by ui::rotateWindow.
+    virtual void willRotate(platform::Orientation /*to*/, double /*duration*/) {}
     virtual void didRotate(platform::Orientation /*from*/) {}
 
     void loadViewIfNeeded();
@@ -82,6 +86,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     virtual ListContent* listContent() { return nullptr; }
     virtual LoadingContent* loadingContent() { return nullptr; }
     virtual std::shared_ptr<platform::WebView> frontWebView() { return nullptr; }
+    // The screen's own area when it lays views out over its web view (a
+    // page's ads): a backend draws the ad views it holds; none by default.
+    virtual std::shared_ptr<View> pageView() const { return nullptr; }
     // Child screens shown inside this one (a container's visible children).
     virtual std::vector<std::shared_ptr<ViewController>> childScreens() const { return {}; }
 

@@ -3,6 +3,7 @@
 #include "Classes/Database/ApplicationServices.h"
 #include "Classes/Database/ContentItem.h"
 #include "Classes/Database/ContentItemDetail.h"
+#include "bridge/QXBOrigin.h"
 #include "bridge/WebViewController.h"
 #include "lists/DataSource.h"
 #include "media/PhotoSlideshowViewController.h"
@@ -121,6 +122,9 @@ void NativeUICommandOpenAppGallery::internalExecute(const Dictionary& /*argument
     }
     page->allowBrowsing = false;
     page->showActivityIndicator = false;
+    // The gallery is our own page at the configured address: it may run the
+    // bridge's commands; any page it links to runs none.
+    page->setBridgeOrigin(QXBOrigin::configuredPages({address}));
     std::weak_ptr<MWViewController> weak = screen;
     runAfterDispatch([weak, page, address] {
         auto target = weak.lock();
