@@ -1,10 +1,12 @@
-// The stand-in ad server of a headless run: what ad requests get, and the
-// reader closing the interstitial on screen.
+// The stand-in ad server of a headless run (what ad requests get), the ad
+// views that ask the ad server over HTTP (what they show, tapping one), and
+// the reader closing the interstitial on screen.
 
 #include <cmath>
 
 #include "CommandTable.h"
 #include "Runner.h"
+#include "RunnerBackend.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace velmo::runner {
@@ -57,35 +59,37 @@ CommandResult ad(Runner& runner, const Dictionary& request) {
 }
 
 CommandResult adClose(Runner& runner, const Dictionary&) {
-    auto* headless = headlessPlatform(runner);
-    if (!headless)
-        return CommandResult::fail("ads can only be closed on the headless platform");
-    auto interstitial = headless->adServer().interstitialOnScreen();
-    if (!interstitial) {
-        // An interstitial from the ad server (--ad-server).
-        for (const auto& kit : headless->serverAdKits()) {
-            if (kit->isShowingInterstitial()) {
-                if (!kit->pressCloseButton())
-                    return CommandResult::fail("the interstitial's close button is not shown yet");
-                runner.runUntilIdle();
-                return CommandResult::done();
-            }
+    if (auto* headless = headlessPlatform(runner)) {
+        if (auto interstitial = headless->adServer().interstitialOnScreen()) {
+            if (!interstitial->pressCloseButton())
+                return CommandResult::fail("the interstitial's close button is not shown yet");
+            runner.runUntilIdle();
+            return CommandResult::done();
         }
-        return CommandResult::fail("no interstitial ad is on screen");
     }
-    if (!interstitial->pressCloseButton())
-        return CommandResult::fail("the interstitial's close button is not shown yet");
-    runner.runUntilIdle();
-    return CommandResult::done();
+    // An interstitial from the ad server: through the button the window
+    // draws, where it draws one.
+    for (const auto& kit : runner.backend().serverAdKits()) {
+        if (!kit->isShowingInterstitial())
+            continue;
+        auto pressed = runner.backend().pressDrawnCloseButton();
+        if (!pressed)
+            pressed = kit->pressCloseButton();
+        if (!*pressed)
+            return CommandResult::fail("the interstitial's close button is not shown yet");
+        runner.runUntilIdle();
+        return CommandResult::done();
+    }
+    return CommandResult::fail("no interstitial ad is on screen");
 }
 
-// What the ad views that ask the ad server over HTTP (--ad-server) show.
+// What the ad views that ask the ad server over HTTP show: the kit's
+// requests and answer, what its view holds and, on the desktop, whether the
+// window draws it.
 CommandResult adViews(Runner& runner, const Dictionary&) {
-    auto* headless = headlessPlatform(runner);
-    if (!headless)
-        return CommandResult::fail("ad views can only be listed on the headless platform");
+    auto& backend = runner.backend();
     Array views;
-    for (const auto& kit : headless->serverAdKits()) {
+    for (const auto& kit : backend.serverAdKits()) {
         Dictionary entry{
             {"interstitial", kit->kind() == platform::AdKind::Interstitial},
             {"requests", static_cast<std::int64_t>(kit->requestURLs().size())},
@@ -96,6 +100,24 @@ CommandResult adViews(Runner& runner, const Dictionary&) {
             entry.set("shows", std::string(kKinds[static_cast<int>(shown->kind)]));
             entry.set("clickURL", shown->clickURL);
         }
+        if (!kit->requestURLs().empty())
+            entry.set("lastRequest", kit->requestURLs().back());
+        if (kit->isShowingInterstitial()) {
+            entry.set("showing", true);
+            entry.set("closeButton", kit->isCloseButtonVisible());
+            if (auto focused = backend.closeButtonFocused())
+                entry.set("closeButtonFocused", *focused);
+        }
+        if (auto view = kit->attachedView()) {
+            Dictionary holds{
+                {"image", view->image().has_value()},
+                {"text", view->text().has_value()},
+                {"webView", view->webView() != nullptr},
+                {"onScreen", view->superview() != nullptr || kit->isShowingInterstitial()}};
+            if (auto drawn = backend.adViewDrawn(*view))
+                holds.set("drawn", *drawn);
+            entry.set("view", holds);
+        }
         views.push_back(Value(entry));
     }
     return CommandResult::done({{"adViews", Value(views)}});
@@ -103,10 +125,7 @@ CommandResult adViews(Runner& runner, const Dictionary&) {
 
 // The reader taps the newest image or text ad on show.
 CommandResult adTap(Runner& runner, const Dictionary&) {
-    auto* headless = headlessPlatform(runner);
-    if (!headless)
-        return CommandResult::fail("ads can only be tapped on the headless platform");
-    auto kits = headless->serverAdKits();
+    auto kits = runner.backend().serverAdKits();
     for (auto it = kits.rbegin(); it != kits.rend(); ++it) {
         const auto& shown = (*it)->shownCreative();
         if (shown && (shown->kind == platform::adkit::AdCreativeKind::Image ||

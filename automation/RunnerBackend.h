@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/adkit/ServerAdViewKit.h"
 #include "platform/ui/ScreenRecord.h"
 
 namespace velmo::runner {
@@ -57,6 +58,21 @@ class RunnerBackend {
     virtual bool setNetworkOnline(bool /*online*/) { return false; }
     // Sets the clock (seconds since 1970). False where time is real.
     virtual bool setClock(double /*secondsSince1970*/) { return false; }
+
+    // The ad kits that ask the ad server over HTTP, oldest first (the
+    // headless runner's with --ad-server, the desktop's always).
+    virtual std::vector<std::shared_ptr<platform::adkit::ServerAdViewKit>> serverAdKits() {
+        return {};
+    }
+    // Whether the window draws what the ad view holds now; none where
+    // nothing is drawn (headless).
+    virtual std::optional<bool> adViewDrawn(const ui::View& /*view*/) { return std::nullopt; }
+    // The interstitial's close button as the window shows it: pressed as the
+    // reader would (false while it is not shown); none where the backend
+    // draws no button, so the runner presses the kit's.
+    virtual std::optional<bool> pressDrawnCloseButton() { return std::nullopt; }
+    // Whether the drawn close button has the keyboard focus; none headless.
+    virtual std::optional<bool> closeButtonFocused() { return std::nullopt; }
 
     // From now on the view answers the script (that exact text) with the
     // value, standing in for the page's own script. False where pages run

@@ -34,6 +34,9 @@ class HeadlessRunnerBackend : public RunnerBackend {
                          const std::string& value) override;
     bool setNetworkOnline(bool online) override;
     bool setClock(double secondsSince1970) override;
+    std::vector<std::shared_ptr<platform::adkit::ServerAdViewKit>> serverAdKits() override {
+        return platform_->serverAdKits();
+    }
 
   private:
     std::unique_ptr<platform::HeadlessPlatform> platform_;

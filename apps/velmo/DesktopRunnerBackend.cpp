@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/ScriptLiteral.h"
+#include "platform/gtk/GtkAdView.h"
 
 namespace velmo::desktop {
 namespace {
@@ -132,6 +133,30 @@ std::optional<bool> DesktopRunnerBackend::navigatePage(platform::WebView& view,
     runUntil([&] { return decision.has_value(); }, 10, [] {});
     page->setDecisionObserver({});
     return decision;
+}
+
+std::optional<bool> DesktopRunnerBackend::adViewDrawn(const ui::View& view) {
+    // Drawn as the model stands now.
+    platform_.host().renderNow();
+    if (auto* layer = platform_.host().interstitial())
+        layer->update();
+    return platform::AdViewDrawing::isDrawn(view);
+}
+
+std::optional<bool> DesktopRunnerBackend::pressDrawnCloseButton() {
+    auto* layer = platform_.host().interstitial();
+    if (!layer)
+        return false;
+    layer->update();
+    return layer->pressDrawnCloseButton();
+}
+
+std::optional<bool> DesktopRunnerBackend::closeButtonFocused() {
+    auto* layer = platform_.host().interstitial();
+    if (!layer)
+        return false;
+    layer->update();
+    return layer->closeButtonFocused();
 }
 
 }  // namespace velmo::desktop

@@ -25,6 +25,12 @@ class DesktopRunnerBackend : public runner::RunnerBackend {
     std::size_t scriptCount(const platform::WebView& view) const override;
     std::string script(const platform::WebView& view, std::size_t index) const override;
     std::optional<bool> navigatePage(platform::WebView& view, const std::string& url) override;
+    std::vector<std::shared_ptr<platform::adkit::ServerAdViewKit>> serverAdKits() override {
+        return platform_.adKits();
+    }
+    std::optional<bool> adViewDrawn(const ui::View& view) override;
+    std::optional<bool> pressDrawnCloseButton() override;
+    std::optional<bool> closeButtonFocused() override;
     bool setNetworkOnline(bool online) override {
         platform_.setOffline(!online);
         return true;

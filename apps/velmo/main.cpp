@@ -39,9 +39,12 @@ platform::GtkOptions platformOptions(const desktop::DesktopOptions& options) {
     if (options.location)
         out.fixedLocation =
             platform::LocationCoordinate::at(options.location->first, options.location->second);
-    if (options.backend)
+    if (options.backend) {
         out.pageOrigins =
             std::pair<std::string, std::string>(runner::kShippedBackend, *options.backend);
+        if (auto moved = runner::BackendRewrite(*options.backend).rewrite(out.adServerAddress))
+            out.adServerAddress = std::move(*moved);
+    }
     return out;
 }
 

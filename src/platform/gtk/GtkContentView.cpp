@@ -1,12 +1,13 @@
-// Any other screen: its web view when it shows one, else its list, else a
-// movie player's video, else a slideshow's pictures, else its stacked
-// pictures (the help pages), else its form, else
+// Any other screen: its web view when it shows one (with the page's ads
+// over it), else its list, else a movie player's video, else a slideshow's
+// pictures, else its stacked pictures (the help pages), else its form, else
 // its child screens side by side, else its title with the buttons it
 // offers; with the screen's panel over it while it has one.
 
 #include <memory>
 #include <vector>
 
+#include "platform/gtk/GtkAdView.h"
 #include "platform/gtk/GtkButtonRow.h"
 #include "platform/gtk/GtkFormView.h"
 #include "platform/gtk/GtkListView.h"
@@ -153,6 +154,14 @@ class ContentView : public ScreenView {
         }
         if (!screen->listContent())
             list_.reset();
+        // A page's ads over its web view, where the page placed them.
+        if (auto page = screen->pageView(); page && screen->frontWebView()) {
+            if (!pageAds_)
+                pageAds_ = std::make_unique<AdViewDrawing>(GTK_OVERLAY(root_));
+            pageAds_->show(page, screen->frontWebView().get());
+        } else {
+            pageAds_.reset();
+        }
         panel_.update(screen->panel());
     }
 
@@ -161,6 +170,7 @@ class ContentView : public ScreenView {
     ~ContentView() override {
         // The web view's and child screens' widgets belong to others.
         gtkwidgets::clearBox(GTK_BOX(box_));
+        pageAds_.reset();
         list_.reset();
         listButtons_.reset();
         radial_.reset();
@@ -230,6 +240,7 @@ class ContentView : public ScreenView {
     PanelView panel_;
     std::vector<GtkWidget*> shown_;
     std::unique_ptr<ListView> list_;
+    std::unique_ptr<AdViewDrawing> pageAds_;
     std::unique_ptr<ButtonRow> listButtons_;
     std::unique_ptr<RadialMenuView> radial_;
     std::unique_ptr<FormView> form_;

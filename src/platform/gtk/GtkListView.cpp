@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gtk/GtkAdView.h"
 #include "platform/gtk/GtkArticleBar.h"
 #include "platform/gtk/GtkListStyle.h"
 #include "platform/gtk/GtkThumbnails.h"
@@ -27,22 +28,22 @@ struct LineWidgets {
     GtkWidget* third;
     GtkWidget* textsFrame;
     GtkWidget* banner;
+    // What the ad row's banner cell holds.
+    std::unique_ptr<AdViewDrawing> ad;
     GtkWidget* control;
     GtkWidget* spinner;
     GtkWidget* controlText;
 };
 
-GtkWidget* bannerSlot() {
+GtkWidget* bannerSlot(AdViewDrawing& ad) {
     GtkWidget* slot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_widget_add_css_class(slot, "velmo-ad");
-    // As wide as the row: a fixed 320 plus the row's padding would widen a
-    // phone-sized window.
     gtk_widget_set_size_request(slot, -1, 50);
     gtk_widget_set_hexpand(slot, TRUE);
-    GtkWidget* caption = gtk_label_new("Advertisement");
-    gtk_widget_set_vexpand(caption, TRUE);
-    gtk_widget_add_css_class(caption, "dim-label");
-    gtk_box_append(GTK_BOX(slot), caption);
+    // The cell's width is the device's: never wider than the row.
+    gtk_widget_set_overflow(slot, GTK_OVERFLOW_HIDDEN);
+    gtk_widget_set_vexpand(ad.widget(), TRUE);
+    gtk_box_append(GTK_BOX(slot), ad.widget());
     return slot;
 }
 
@@ -84,7 +85,8 @@ GtkWidget* makeLine(LineWidgets& widgets) {
     gtk_box_append(GTK_BOX(widgets.row), widgets.dot);
     gtk_box_append(GTK_BOX(cell), widgets.row);
 
-    widgets.banner = bannerSlot();
+    widgets.ad = std::make_unique<AdViewDrawing>();
+    widgets.banner = bannerSlot(*widgets.ad);
     gtk_box_append(GTK_BOX(cell), widgets.banner);
 
     widgets.control = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
@@ -302,10 +304,13 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
     gtk_widget_set_opacity(widgets->row,
                            info.look && info.look->isRead ? info.look->readOpacity : 1);
     if (control) {
+        widgets->ad->show(nullptr);
         gtk_label_set_text(GTK_LABEL(widgets->controlText), line.controlText.c_str());
         gtk_spinner_start(GTK_SPINNER(widgets->spinner));
         return;
     }
+    // The banner cell asks for its banner as the row is shown.
+    widgets->ad->show(ad && list ? list->adRowView(line.section, line.row) : nullptr);
     if (ad)
         return;
     if (info.look && !info.look->lines.empty()) {
@@ -342,6 +347,7 @@ void ListView::unbindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer
     if (LineWidgets* widgets = widgetsOf(item)) {
         // A thumbnail still on its way is no longer wanted here.
         Thumbnails::forget(GTK_PICTURE(widgets->picture));
+        widgets->ad->show(nullptr);
         gtk_spinner_stop(GTK_SPINNER(widgets->spinner));
     }
 }

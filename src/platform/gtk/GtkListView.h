@@ -3,10 +3,10 @@
 // A screen's list (ui::ListContent) as a scrolling list: each row as its
 // list's formatter dresses it (height, text lines and their colours, read
 // rows faded, the unread dot; title, subtitle and thumbnail for plain rows),
-// ad rows as banner slots, a spinner row above or below while a streaming
-// control's request is under way, the list's header and colours, and the
-// article bar above the rows for lists that have one. Taps, reaching the
-// end and pulling past the top go to the list.
+// ad rows as their banner cells (what the ad kits put in them), a spinner row above or below while
+// a streaming control's request is under way, the list's header and colours, and the article bar
+// above the rows for lists that have one. Taps, reaching the end and pulling past the top go to the
+// list.
 //
 // The rows are a GtkListView: only the rows in sight (and a few around them)
 // have widgets, recycled as the list scrolls, and a row is asked for its

@@ -120,6 +120,22 @@ std::shared_ptr<MoviePlayer> GtkPlatform::makeMoviePlayer(const std::string& url
     return std::make_shared<GtkMoviePlayer>(url);
 }
 
+std::shared_ptr<AdViewKit> GtkPlatform::makeAdViewKit(AdKind kind) {
+    auto kit = std::make_shared<adkit::ServerAdViewKit>(kind, options_.adServerAddress);
+    std::erase_if(adKits_, [](const auto& weak) { return weak.expired(); });
+    adKits_.push_back(kit);
+    return kit;
+}
+
+std::vector<std::shared_ptr<adkit::ServerAdViewKit>> GtkPlatform::adKits() {
+    std::vector<std::shared_ptr<adkit::ServerAdViewKit>> alive;
+    for (const auto& weak : adKits_) {
+        if (auto kit = weak.lock())
+            alive.push_back(std::move(kit));
+    }
+    return alive;
+}
+
 void GtkPlatform::openAllowedURL(const std::string& url) {
     // The platform has already limited the schemes (http, https, mailto,
     // tel, sms, the store's own). GIO's launcher hands the address to the default

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/adkit/ServerAdViewKit.h"
 #include "platform/gtk/GtkNetworkMonitor.h"
 #include "platform/gtk/GtkRunLoop.h"
 #include "platform/gtk/GtkScreenHost.h"
@@ -47,6 +48,9 @@ struct GtkOptions {
     // client's do (a run against a backend elsewhere); none: pages ask for
     // what they name.
     std::optional<std::pair<std::string, std::string>> pageOrigins;
+    // Where the ad kits ask for ads: the sample backend's address, which a
+    // run against a backend elsewhere rewrites.
+    std::string adServerAddress = adkit::kDefaultAdServerAddress;
 };
 
 // The defaults for a person's run: $XDG_DATA_HOME/velmo and
@@ -64,6 +68,9 @@ class GtkPlatform : public Platform {
     std::shared_ptr<WebView> makeWebView() override;
     // Players on GTK's media stream (GStreamer), drawn in a GtkVideo.
     std::shared_ptr<MoviePlayer> makeMoviePlayer(const std::string& url) override;
+    // The kit that asks the ad server over HTTP (the headless runner's with
+    // --ad-server); the window draws what it puts into its view.
+    std::shared_ptr<AdViewKit> makeAdViewKit(AdKind kind) override;
     // Hands the address to the desktop's default handler for its scheme.
     void openAllowedURL(const std::string& url) override;
     // Switches the whole network off or on (monitor and HTTP client), as
@@ -76,6 +83,8 @@ class GtkPlatform : public Platform {
 
     // The web views made so far that are still alive, oldest first.
     std::vector<std::shared_ptr<GtkWebView>> webViews();
+    // The ad kits made so far that are still alive, oldest first.
+    std::vector<std::shared_ptr<adkit::ServerAdViewKit>> adKits();
     // Web views made from now on record their loads and scripts.
     void setRecordWebViews(bool record) { recordWebViews_ = record; }
 
@@ -87,6 +96,7 @@ class GtkPlatform : public Platform {
     WebKitSettings* settings_ = nullptr;
     std::vector<std::weak_ptr<GtkWebView>> webViews_;
     std::unique_ptr<GtkSpareWebView> spareWebView_;
+    std::vector<std::weak_ptr<adkit::ServerAdViewKit>> adKits_;
     bool recordWebViews_ = false;
     std::unique_ptr<GtkPushService> push_;
 };

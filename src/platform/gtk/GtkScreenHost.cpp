@@ -4,7 +4,9 @@
 
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/gtk/GtkPlatform.h"
 #include "platform/gtk/GtkWidgets.h"
+#include "platform/ui/Rotation.h"
 #include "platform/ui/SearchContent.h"
 
 namespace velmo::platform {
@@ -24,6 +26,8 @@ constexpr const char* kStyle = R"(
 .velmo-form-note { font-weight: bold; }
 .velmo-panel { background: rgba(0, 0, 0, 0.5); color: #ffffff; font-size: 16px; }
 .velmo-search-status { padding: 8px 10px; }
+.velmo-interstitial { background: rgba(0, 0, 0, 0.85); }
+.velmo-ad-text { padding: 4px 8px; background: #ffffff; }
 )";
 
 // Sizes of sheets presented on tablets (points).
@@ -46,6 +50,11 @@ void GtkScreenHost::shutdown() {
     }
     alerts_.clear();
     closedAlerts_.clear();
+    interstitial_.reset();
+    if (rotationSource_) {
+        g_source_remove(rotationSource_);
+        rotationSource_ = 0;
+    }
     for (GtkWidget* sheet : sheets_) {
         gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), sheet);
     }
@@ -64,6 +73,7 @@ void GtkScreenHost::shutdown() {
         gtk_window_destroy(window_);
         window_ = nullptr;
         overlay_ = nullptr;
+        windowOverlay_ = nullptr;
         searchEntry_ = nullptr;
     }
 }
@@ -94,9 +104,26 @@ void GtkScreenHost::createWindow() {
     // system's own title bar, and the device's size for the screens).
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_append(GTK_BOX(column), makeHeaderBar());
-    gtk_box_append(GTK_BOX(column), overlay_);
+    windowOverlay_ = gtk_overlay_new();
+    gtk_widget_set_vexpand(windowOverlay_, TRUE);
+    gtk_overlay_set_child(GTK_OVERLAY(windowOverlay_), overlay_);
+    gtk_box_append(GTK_BOX(column), windowOverlay_);
     gtk_window_set_child(window_, column);
     keyboard_.attach(window_);
+    interstitial_ = std::make_unique<InterstitialView>(GTK_OVERLAY(windowOverlay_), [this] {
+        std::vector<std::shared_ptr<AdViewKit>> kits;
+        if (auto* desktop = dynamic_cast<GtkPlatform*>(&platform_)) {
+            for (auto& kit : desktop->adKits())
+                kits.push_back(std::move(kit));
+        }
+        return kits;
+    });
+
+    // Something as large as the screens' area that only hears its size.
+    GtkWidget* probe = gtk_drawing_area_new();
+    gtk_widget_set_can_target(probe, FALSE);
+    g_signal_connect(probe, "resize", G_CALLBACK(&GtkScreenHost::areaResized), this);
+    gtk_overlay_add_overlay(GTK_OVERLAY(windowOverlay_), probe);
 
     // The network activity indicator: a spinner in the top corner, over the
     // screens (a header bar of its own would change the window's size).
@@ -135,6 +162,27 @@ void GtkScreenHost::windowRealized(GtkWidget* widget, gpointer self) {
         g_signal_connect(host->surface_, "notify::state",
                          G_CALLBACK(&GtkScreenHost::windowStateChanged), host);
     }
+}
+
+void GtkScreenHost::areaResized(GtkDrawingArea*, int width, int height, gpointer self) {
+    auto* host = static_cast<GtkScreenHost*>(self);
+    if (width <= 0 || height <= 0)
+        return;
+    host->areaLandscape_ = width > height;
+    // The screens hear of it after GTK's layout, not inside it.
+    if (!host->rotationSource_)
+        host->rotationSource_ = g_idle_add(&GtkScreenHost::rotateOnIdle, host);
+}
+
+gboolean GtkScreenHost::rotateOnIdle(gpointer self) {
+    auto* host = static_cast<GtkScreenHost*>(self);
+    host->rotationSource_ = 0;
+    if (host->platform_.device().isLandscape() != host->areaLandscape_) {
+        ui::rotateWindow(host->model_,
+                         host->areaLandscape_ ? Orientation::LandscapeLeft : Orientation::Portrait);
+        host->changed(false);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 void GtkScreenHost::windowStateChanged(GObject*, GParamSpec*, gpointer self) {

@@ -19,6 +19,7 @@
 #include "platform/gtk/GtkAlertView.h"
 #include "platform/gtk/GtkImagePicker.h"
 #include "platform/gtk/GtkKeyboard.h"
+#include "platform/gtk/GtkInterstitialView.h"
 #include "platform/gtk/GtkScreenViews.h"
 #include "platform/gtk/GtkThumbnails.h"
 #include "platform/ui/ScreenRecord.h"
@@ -67,6 +68,8 @@ class GtkScreenHost : public ui::ScreenHost {
     // The list of the front-most screen as shown (after renderNow()); null
     // when the window shows none.
     ListView* frontListView();
+    // The interstitial layer; null until the window exists.
+    InterstitialView* interstitial() const { return interstitial_.get(); }
     // Takes the window down (the platform is going).
     void shutdown();
     // The search entry of the header bar (Ctrl+F focuses it); null until
@@ -93,6 +96,10 @@ class GtkScreenHost : public ui::ScreenHost {
     static gboolean windowCloseRequested(GtkWindow*, gpointer self);
     static void windowStateChanged(GObject*, GParamSpec*, gpointer self);
     static void windowRealized(GtkWidget*, gpointer self);
+    // The screens' area changed size: wider than high is landscape, and a
+    // change of orientation turns the device.
+    static void areaResized(GtkDrawingArea*, int width, int height, gpointer self);
+    static gboolean rotateOnIdle(gpointer self);
     void updateShown();
     static void searchActivated(GtkSearchEntry* entry, gpointer self);
     static void searchChanged(GtkSearchEntry* entry, gpointer self);
@@ -106,6 +113,11 @@ class GtkScreenHost : public ui::ScreenHost {
     ReaderKeyboard keyboard_;
     GtkWindow* window_ = nullptr;
     GtkWidget* overlay_ = nullptr;
+    // Over the screens and their sheets: the interstitial.
+    GtkWidget* windowOverlay_ = nullptr;
+    std::unique_ptr<InterstitialView> interstitial_;
+    guint rotationSource_ = 0;
+    bool areaLandscape_ = false;
     GtkSearchEntry* searchEntry_ = nullptr;
     std::vector<GtkWidget*> sheets_;
     guint renderSource_ = 0;
