@@ -19,7 +19,7 @@ namespace {
 // The stored preferences of a reader past its first-use screens, so the
 // start may show a launch ad.
 Dictionary pastFirstUse() {
-    auto info = plist::readFile(std::string(VELMO_BIN_DIR) + "/bundle/Info.plist");
+    auto info = plist::readFile(std::string(VELMO_BUNDLE_DIR) + "/Info.plist");
     std::string version;
     if (info && info->dictionary())
         version = info->dictionary()->get("CFBundleVersion").stringOr("");
@@ -85,11 +85,20 @@ TEST(DesktopAdsTest, DrawsTheLaunchAdListBannersAndARichMediaPageAd) {
         << "the ad server's address was not that of the backend\n"
         << reader.transcript();
     ASSERT_TRUE(isDone(reader.command({{"do", "ad-close"}}))) << reader.transcript();
-    ASSERT_TRUE(reader.waitForState(mainScreenUp, 60)) << reader.transcript();
     auto closed = reader.command({{"do", "ad-views"}});
     EXPECT_FALSE(adViewWhere(closed, [](const Dictionary& view) {
         return view.get("showing").boolValue();
     })) << reader.transcript();
+    ASSERT_TRUE(reader.waitForState(
+        [](const Dictionary& state) {
+            return state.get("launchAd").isNull() && !state["app"]["launching"].boolValue();
+        },
+        60))
+        << reader.transcript();
+    // The first start of this version lays the menu over the list.
+    for (int i = 0; i < 3 && screenNames(reader.state().get("stack")).size() > 1; ++i)
+        reader.command({{"do", "back"}});
+    ASSERT_TRUE(reader.waitForState(mainScreenUp, 30)) << reader.transcript();
 
     // The list's ad rows: each row's banner cell asked and its picture is
     // drawn in the row.

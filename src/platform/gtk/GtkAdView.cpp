@@ -132,8 +132,10 @@ void AdViewDrawing::redraw() {
     if (!root)
         return;
     if (fixed_) {
+        // As high as the view; as wide as what it shows, so a view of the
+        // device's width never widens a window of that width.
         const ui::Rect& frame = root->frame();
-        gtk_widget_set_size_request(fixed_, frame.width > 0 ? static_cast<int>(frame.width) : -1,
+        gtk_widget_set_size_request(fixed_, -1,
                                     frame.height > 0 ? static_cast<int>(frame.height) : -1);
     }
     rootSize_ = root->frame().size();

@@ -84,9 +84,11 @@ void InterstitialView::pressClose() {
 }
 
 bool InterstitialView::pressDrawnCloseButton() {
-    if (!closeShown_ || !gtk_widget_get_mapped(close_))
+    if (!closeShown_ || !gtk_widget_get_mapped(close_) || !gtk_widget_is_sensitive(close_))
         return false;
-    return gtk_widget_activate(close_);
+    // As a click does (a key's activation clicks after a short animation).
+    g_signal_emit_by_name(close_, "clicked");
+    return true;
 }
 
 bool InterstitialView::closeButtonFocused() const {

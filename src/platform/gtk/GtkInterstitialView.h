@@ -31,8 +31,7 @@ class InterstitialView {
     void update();
     // The kit whose interstitial is shown; none.
     std::shared_ptr<AdViewKit> shown() const { return shown_.lock(); }
-    // Activates the drawn close button as a click or a key would; false
-    // while none is shown.
+    // Clicks the drawn close button; false while none is shown.
     bool pressDrawnCloseButton();
     // Whether the close button is the window's focus widget.
     bool closeButtonFocused() const;
