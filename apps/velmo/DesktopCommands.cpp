@@ -158,16 +158,39 @@ CommandResult scroll(Runner& runner, DesktopRunnerBackend& backend, const Dictio
 
 // Hides or shows the reader's window, as a person minimising it would: the
 // application leaves for the background and comes back with its refresh.
+// With a width and height, resizes it as a person dragging its corner
+// would: an area wider than high turns the device to landscape.
 CommandResult window(Runner& runner, DesktopRunnerBackend& backend, const Dictionary& request) {
     const Value& visible = request.get("visible");
-    if (!visible.isBool())
+    const Value& width = request.get("width");
+    const Value& height = request.get("height");
+    const bool resize = !width.isNull() || !height.isNull();
+    if (!visible.isBool() && !resize)
         return CommandResult::fail("\"visible\" must be true or false");
+    if (resize && (!width.isInteger() || !height.isInteger() || width.intValue() < 100 ||
+                   height.intValue() < 100 || width.intValue() > 4000 || height.intValue() > 4000))
+        return CommandResult::fail("\"width\" and \"height\" must be whole numbers of 100 to 4000");
     GtkWindow* shown = backend.desktop().host().window();
     if (!shown)
         return CommandResult::fail("the window is not up yet");
-    gtk_widget_set_visible(GTK_WIDGET(shown), visible.boolValue());
+    if (visible.isBool())
+        gtk_widget_set_visible(GTK_WIDGET(shown), visible.boolValue());
+    if (resize) {
+        gtk_window_set_default_size(shown, static_cast<int>(width.intValue()),
+                                    static_cast<int>(height.intValue()));
+        // Laid out at the new size, and the screens told of a turn.
+        waitForPaint(backend);
+        backend.runUntil(
+            [&] {
+                int w = 0, h = 0;
+                gtk_window_get_default_size(shown, &w, &h);
+                return backend.desktop().device().isLandscape() == (w > h);
+            },
+            2, [&runner] { runner.reportWebViews(); });
+    }
     runner.runUntilIdle();
-    return CommandResult::done({{"shown", backend.desktop().host().windowShown()}});
+    return CommandResult::done({{"shown", backend.desktop().host().windowShown()},
+                                {"landscape", backend.desktop().device().isLandscape()}});
 }
 
 // A person searching: Ctrl+F's entry in the header bar gets the text and

@@ -137,6 +137,15 @@ TEST(DesktopAdsTest, DrawsTheLaunchAdListBannersAndARichMediaPageAd) {
     });
     EXPECT_TRUE(pageAd) << "no rich-media page ad drawn\n" << reader.transcript();
 
+    // The window made wider than high turns the device, and back. (The
+    // presenters hearing of it is the core's to test.)
+    auto turned = reader.command({{"do", "window"}, {"width", 800}, {"height", 420}});
+    ASSERT_TRUE(isDone(turned)) << reader.transcript();
+    EXPECT_TRUE(turned.get("landscape").boolValue()) << reader.transcript();
+    auto back = reader.command({{"do", "window"}, {"width", 320}, {"height", 640}});
+    ASSERT_TRUE(isDone(back)) << reader.transcript();
+    EXPECT_FALSE(back.get("landscape").boolValue()) << reader.transcript();
+
     // Every request reached the sample backend's ad server.
     auto asked = backend.Get("/adserver/requests.json");
     ASSERT_TRUE(asked && asked->status == 200);
