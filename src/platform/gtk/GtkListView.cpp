@@ -342,12 +342,15 @@ void ListView::bindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer s
     }
 }
 
-void ListView::unbindLine(GtkSignalListItemFactory*, GtkListItem* item, gpointer self) {
+void ListView::unbindLine(GtkSignalListItemFactory* factory, GtkListItem* item, gpointer self) {
     static_cast<ListView*>(self)->bound_.erase(item);
     if (LineWidgets* widgets = widgetsOf(item)) {
         // A thumbnail still on its way is no longer wanted here.
         Thumbnails::forget(GTK_PICTURE(widgets->picture));
-        widgets->ad->show(nullptr);
+        // A row bound again in place keeps its banner drawn until the bind
+        // says what it shows.
+        if (factory)
+            widgets->ad->show(nullptr);
         gtk_spinner_stop(GTK_SPINNER(widgets->spinner));
     }
 }
