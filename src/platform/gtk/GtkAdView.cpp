@@ -40,12 +40,9 @@ AdViewDrawing::AdViewDrawing() {
     fixed_ = GTK_WIDGET(g_object_ref_sink(gtk_fixed_new()));
     gtk_widget_add_css_class(fixed_, "velmo-ad-view");
     gtk_widget_set_halign(fixed_, GTK_ALIGN_CENTER);
-    timer_ = g_timeout_add(kAdViewLookInterval, &AdViewDrawing::tick, this);
 }
 
-AdViewDrawing::AdViewDrawing(GtkOverlay* overlay) : overlay_(overlay) {
-    timer_ = g_timeout_add(kAdViewLookInterval, &AdViewDrawing::tick, this);
-}
+AdViewDrawing::AdViewDrawing(GtkOverlay* overlay) : overlay_(overlay) {}
 
 AdViewDrawing::~AdViewDrawing() {
     if (timer_)
@@ -70,6 +67,13 @@ void AdViewDrawing::show(std::shared_ptr<ui::View> view, const WebView* skip) {
     view_ = view;
     skip_ = skip;
     shownSignature_.clear();
+    // Only a drawing with a view looks at it.
+    if (view && !timer_)
+        timer_ = g_timeout_add(kAdViewLookInterval, &AdViewDrawing::tick, this);
+    if (!view && timer_) {
+        g_source_remove(timer_);
+        timer_ = 0;
+    }
     if (!view) {
         clear();
         if (fixed_)

@@ -54,9 +54,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     virtual void viewDidAppear(bool /*animated*/) {}
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
-    // The device turns (a desktop window resized between phone and tablet
-    // proportions counts); the screen relays out. Delivered to every screen
-    // in the window by ui::rotateWindow.
+    // The device turns (a desktop window resized between portrait and
+    // landscape proportions counts); the screen relays out. Delivered to
+    // every screen shown in the window by ui::rotateWindow.
     virtual void willRotate(platform::Orientation /*to*/, double /*duration*/) {}
     virtual void didRotate(platform::Orientation /*from*/) {}
 
