@@ -40,10 +40,17 @@ GtkWidget* bannerSlot(AdViewDrawing& ad) {
     gtk_widget_add_css_class(slot, "velmo-ad");
     gtk_widget_set_size_request(slot, -1, 50);
     gtk_widget_set_hexpand(slot, TRUE);
-    // The cell's width is the device's: never wider than the row.
-    gtk_widget_set_overflow(slot, GTK_OVERFLOW_HIDDEN);
-    gtk_widget_set_vexpand(ad.widget(), TRUE);
-    gtk_box_append(GTK_BOX(slot), ad.widget());
+    // The banner lies in a frame that asks for no width of its own: a
+    // banner as wide as the device plus the slot's margins must not widen a
+    // window of the device's width; what does not fit is cut off.
+    GtkWidget* frame = gtk_scrolled_window_new();
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(frame), GTK_POLICY_EXTERNAL,
+                                   GTK_POLICY_EXTERNAL);
+    gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(frame), TRUE);
+    gtk_widget_set_hexpand(frame, TRUE);
+    gtk_widget_set_vexpand(frame, TRUE);
+    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(frame), ad.widget());
+    gtk_box_append(GTK_BOX(slot), frame);
     return slot;
 }
 
