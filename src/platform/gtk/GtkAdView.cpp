@@ -171,6 +171,7 @@ void AdViewDrawing::drawTree(const std::shared_ptr<ui::View>& view, double x, do
             widget = gtk_picture_new_for_filename(view->image()->path.c_str());
             gtk_picture_set_content_fit(GTK_PICTURE(widget), GTK_CONTENT_FIT_CONTAIN);
             gtk_widget_add_css_class(widget, "velmo-ad-image");
+            gtkwidgets::accessibleName(widget, "Advertisement");
         } else if (view->text()) {
             widget = gtkwidgets::label(view->text()->c_str(), "velmo-ad-text");
             gtk_label_set_xalign(GTK_LABEL(widget), 0.5f);

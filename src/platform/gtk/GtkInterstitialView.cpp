@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkInterstitialView.h"
 
 #include "platform/gtk/GtkAdView.h"
+#include "platform/gtk/GtkWidgets.h"
 
 namespace velmo::platform {
 
@@ -13,6 +14,7 @@ InterstitialView::InterstitialView(GtkOverlay* overlay, Kits kits)
 
     close_ = gtk_button_new_with_label("Close");
     gtk_widget_set_name(close_, "interstitial-close");
+    gtkwidgets::accessibleName(close_, "Close the advertisement");
     gtk_widget_set_halign(close_, GTK_ALIGN_END);
     gtk_widget_set_valign(close_, GTK_ALIGN_START);
     gtk_widget_set_margin_top(close_, 8);
@@ -24,6 +26,7 @@ InterstitialView::InterstitialView(GtkOverlay* overlay, Kits kits)
     gtk_widget_set_name(layer_, "interstitial");
     gtk_widget_add_css_class(layer_, "velmo-interstitial");
     gtk_widget_set_focusable(layer_, TRUE);
+    gtkwidgets::accessibleName(layer_, "Advertisement");
     gtk_overlay_set_child(GTK_OVERLAY(layer_), ad);
     gtk_overlay_add_overlay(GTK_OVERLAY(layer_), close_);
     GtkEventController* keys = gtk_event_controller_key_new();

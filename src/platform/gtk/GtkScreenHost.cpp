@@ -122,6 +122,7 @@ void GtkScreenHost::createWindow() {
     // Something as large as the screens' area that only hears its size.
     GtkWidget* probe = gtk_drawing_area_new();
     gtk_widget_set_can_target(probe, FALSE);
+    gtkwidgets::decorative(probe);
     g_signal_connect(probe, "resize", G_CALLBACK(&GtkScreenHost::areaResized), this);
     gtk_overlay_add_overlay(GTK_OVERLAY(windowOverlay_), probe);
 
