@@ -73,6 +73,27 @@ class DesktopLookTest : public ::testing::TestWithParam<LookCase> {
                           << "); this run's picture is in looks-seen/";
     }
 
+    // Waits for the story page's ad (an ad view drawn that is none of the
+    // list's, zones 102, 112 and 113): the page's look holds it.
+    static bool pageAdDrawn(DesktopSession& reader) {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            auto answer = reader.command({{"do", "ad-views"}});
+            if (const Array* views = answer.get("adViews").array()) {
+                for (const auto& view : *views) {
+                    const std::string asked = view["lastRequest"].stringOr("");
+                    bool list = asked.find("zone=102") != std::string::npos ||
+                                asked.find("zone=112") != std::string::npos ||
+                                asked.find("zone=113") != std::string::npos;
+                    if (!list && !view["interstitial"].boolValue() &&
+                        view["view"]["drawn"].boolValue())
+                        return true;
+                }
+            }
+            reader.command({{"do", "advance"}, {"seconds", 0.5}});
+        }
+        return false;
+    }
+
     // Takes the window's picture until two in a row are the same (pictures
     // still arriving, a spinner turning), at most for a while.
     static bool settledShot(DesktopSession& reader, const std::string& path) {
@@ -142,6 +163,7 @@ TEST_P(DesktopLookTest, KeyScreensLookAsTheirReferences) {
         30);
     ASSERT_TRUE(story) << reader.transcript();
     ASSERT_TRUE(pagePicturesLoaded(reader)) << reader.transcript();
+    ASSERT_TRUE(pageAdDrawn(reader)) << reader.transcript();
     reader.command({{"do", "advance"}, {"seconds", 0.5}});
     expectLook(reader, "story");
 
