@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,30 +73,6 @@ struct FinishRecorder : QXDatabaseManagerDelegate {
     }
 };
 
-// The resident set's peak (VmHWM) in KiB; writing "5" to clear_refs resets
-// it to the current size.
-long peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    }
-    return 0;
-}
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    }
-    return 0;
-}
-void resetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void BM_DownloadAndReplace100k(benchmark::State& state) {
     DownloadSource& source = downloadSource();
     if (!source.ok()) {
@@ -108,14 +83,12 @@ void BM_DownloadAndReplace100k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         TempDir data("velmo-bench-download-data");
-        velmo::platform::HeadlessOptions options;
-        options.dataDirectory = data.path();
-        auto platform = std::make_unique<velmo::platform::HeadlessPlatform>(options);
+        auto platform = velmo::testing::benchPlatform(data.path());
         files::copy(source.database, files::join(platform->directories().documents(), "config.db"));
         auto manager = QXDatabaseManager::initWithName("config");
         auto delegate = std::make_shared<FinishRecorder>();
-        resetPeakResident();
-        const long before = residentKiB();
+        velmo::testing::resetPeakResident();
+        const long before = velmo::testing::processStatusKiB("VmRSS");
         state.ResumeTiming();
 
         QXError error;
@@ -130,7 +103,7 @@ void BM_DownloadAndReplace100k(benchmark::State& state) {
             state.SkipWithError("the download failed");
             break;
         }
-        peakOver = std::max(peakOver, peakResidentKiB() - before);
+        peakOver = std::max(peakOver, velmo::testing::processStatusKiB("VmHWM") - before);
         manager.reset();
         platform.reset();
         state.ResumeTiming();

@@ -8,8 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,12 +31,6 @@ constexpr int kItems = 100000;
 constexpr int kRows = 3000;
 constexpr int kScreenRows = 8;  // a phone screen of 90-point rows, and a few around
 
-long listCellsResidentKb() {
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 struct Setup {
     testing::TempDir dir{"velmo-bench-listcells"};
     std::unique_ptr<platform::HeadlessPlatform> platform;
@@ -47,10 +39,7 @@ struct Setup {
     long listKb = 0;
 
     Setup() {
-        platform::HeadlessOptions options;
-        options.dataDirectory = dir.file("data");
-        options.bundleDirectory = VELMO_SOURCE_DIR "/resources";
-        platform = std::make_unique<platform::HeadlessPlatform>(options);
+        platform = testing::benchPlatform(dir.file("data"));
         content = testing::generatedContentDatabase(dir.path(), kItems);
         auto settings =
             plist::readFile(std::string(VELMO_SOURCE_DIR) + "/resources/config/settings.plist");
@@ -58,13 +47,13 @@ struct Setup {
             throw std::runtime_error("no shipped settings");
         QXConfigManager::configureWithDictionary(*settings);
 
-        const long before = listCellsResidentKb();
+        const long before = testing::processStatusKiB("VmRSS");
         auto rows = DataSource::create<WovenArticleDataSource>(content, nullptr);
         rows->filterByTags({"articles"}, nullptr, std::string("id desc"), std::nullopt, kRows);
         list = std::make_shared<ZoomList>(rows);
         list->setFormatter(ZoomListFormatter::formatterForName("VelmoArticleCellFormatter-Dark"));
         list->setFeaturedFormatter(nullptr);
-        listKb = listCellsResidentKb() - before;
+        listKb = testing::processStatusKiB("VmRSS") - before;
         if (list->numberOfRows(0) < kRows)
             throw std::runtime_error("the list has fewer rows than asked");
     }

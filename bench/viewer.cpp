@@ -41,10 +41,7 @@ struct Setup {
     std::vector<std::string> swipeList;
 
     Setup() {
-        platform::HeadlessOptions options;
-        options.dataDirectory = dir.file("data");
-        options.bundleDirectory = VELMO_SOURCE_DIR "/resources";
-        platform = std::make_unique<platform::HeadlessPlatform>(options);
+        platform = testing::benchPlatform(dir.file("data"));
         content = testing::generatedContentDatabase(dir.path(), kItems);
         // The shipped package, never updated here.
         QXConfigManager::configureWithDictionary(Dictionary{

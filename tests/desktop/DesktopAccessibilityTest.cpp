@@ -13,10 +13,7 @@ namespace {
 
 class DesktopAccessibilityTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (auto why = desktopUnavailable())
-            GTEST_SKIP() << *why;
-    }
+    void SetUp() override { VELMO_SKIP_WITHOUT_DISPLAY(); }
 
     // The unnamed widgets on show, as one text for the failure message.
     std::string unnamed(DesktopSession& reader) {
@@ -68,10 +65,7 @@ TEST_F(DesktopAccessibilityTest, EveryWidgetOnShowHasANameAndTheMenuIsReachedByN
     ASSERT_TRUE(reader.waitForState(
         [](const Dictionary& state) { return state.get("rows").size() > 0; }, 30));
     ASSERT_TRUE(isDone(reader.command({{"do", "tap-row"}, {"row", 0}}))) << reader.transcript();
-    ASSERT_TRUE(reader.waitForState(
-        [](const Dictionary& state) { return state.get("front") == Value("VelmoMarrowcapViewer"); },
-        30))
-        << reader.transcript();
+    ASSERT_TRUE(reader.waitForFront("VelmoMarrowcapViewer", 30)) << reader.transcript();
     EXPECT_EQ(unnamed(reader), "") << "on a story";
 
     // The settings, a list with picture buttons.
@@ -79,12 +73,7 @@ TEST_F(DesktopAccessibilityTest, EveryWidgetOnShowHasANameAndTheMenuIsReachedByN
     ASSERT_TRUE(reader.waitForState(mainScreenUp, 10)) << reader.transcript();
     ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "menu"}})));
     ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "settings"}})));
-    ASSERT_TRUE(reader.waitForState(
-        [](const Dictionary& state) {
-            return state.get("front") == Value("VelmoSettingsViewController");
-        },
-        10))
-        << reader.transcript();
+    ASSERT_TRUE(reader.waitForFront("VelmoSettingsViewController")) << reader.transcript();
     EXPECT_EQ(unnamed(reader), "") << "on the settings";
 }
 

@@ -60,8 +60,7 @@ bool drawnAs(const Dictionary& view, const char* kind, const char* holds) {
 }
 
 TEST(DesktopAdsTest, DrawsTheLaunchAdListBannersAndARichMediaPageAd) {
-    if (auto why = desktopUnavailable())
-        GTEST_SKIP() << *why;
+    VELMO_SKIP_WITHOUT_DISPLAY();
     DesktopSession reader("phone", {}, pastFirstUse());
     ASSERT_TRUE(reader.started()) << reader.failure();
     httplib::Client backend(reader.backendAddress());
@@ -95,9 +94,7 @@ TEST(DesktopAdsTest, DrawsTheLaunchAdListBannersAndARichMediaPageAd) {
         },
         60))
         << reader.transcript();
-    // The first start of this version lays the menu over the list.
-    for (int i = 0; i < 3 && screenNames(reader.state().get("stack")).size() > 1; ++i)
-        reader.command({{"do", "back"}});
+    reader.backToMainScreen();
     ASSERT_TRUE(reader.waitForState(mainScreenUp, 30)) << reader.transcript();
 
     // The list's ad rows: each row's banner cell asked and its picture is

@@ -100,8 +100,7 @@ TEST_F(DesktopInstallTest, DesktopEntryAndMetainfoPassTheValidators) {
 }
 
 TEST_F(DesktopInstallTest, InstalledReaderStartsOnTheInstalledBundle) {
-    if (auto why = desktopUnavailable())
-        GTEST_SKIP() << *why;
+    VELMO_SKIP_WITHOUT_DISPLAY();
     VirtualDisplay display;
     ASSERT_TRUE(display.started()) << "Xvfb did not start";
     setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);

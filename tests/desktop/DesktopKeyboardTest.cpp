@@ -22,10 +22,7 @@ bool keyboardButtonEnabled(const Dictionary& state, const std::string& name) {
 
 class DesktopKeyboardTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (auto why = desktopUnavailable())
-            GTEST_SKIP() << *why;
-    }
+    void SetUp() override { VELMO_SKIP_WITHOUT_DISPLAY(); }
 
     Dictionary press(DesktopSession& reader, const std::string& keys) {
         return reader.command({{"do", "key"}, {"keys", keys}});
@@ -44,8 +41,7 @@ TEST_F(DesktopKeyboardTest, EveryActionIsReachableFromTheKeyboard) {
     DesktopSession reader("phone");
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(reader.launchToMainScreen()) << reader.transcript();
-    auto listed = reader.waitForState(
-        [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
+    auto listed = reader.waitForStories();
     ASSERT_TRUE(listed) << reader.transcript();
     const int story = *firstStoryRow(*listed);
 

@@ -19,10 +19,7 @@ bool desktopListsDone(const Dictionary& event) {
 
 class DesktopListsTest : public ::testing::TestWithParam<std::string> {
   protected:
-    void SetUp() override {
-        if (auto why = desktopUnavailable())
-            GTEST_SKIP() << *why;
-    }
+    void SetUp() override { VELMO_SKIP_WITHOUT_DISPLAY(); }
 };
 
 TEST_P(DesktopListsTest, ShowsTheThemesRowsHeaderAndArticleBar) {
@@ -31,8 +28,7 @@ TEST_P(DesktopListsTest, ShowsTheThemesRowsHeaderAndArticleBar) {
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(desktopListsDone(reader.command({{"do", "launch"}}))) << reader.transcript();
     ASSERT_TRUE(reader.waitForState(mainScreenUp, 90)) << reader.transcript();
-    for (int i = 0; i < 3 && reader.state().get("stack").size() > 1; ++i)
-        reader.command({{"do", "back"}});
+    reader.backToMainScreen();
 
     auto look = reader.command({{"do", "list-look"}});
     ASSERT_TRUE(desktopListsDone(look)) << reader.transcript();
@@ -60,9 +56,7 @@ TEST_P(DesktopListsTest, ShowsTheThemesRowsHeaderAndArticleBar) {
     EXPECT_EQ(bar.get("selected"), Value(1));
     EXPECT_EQ(bar.get("itemWidth").doubleValue(), 214);
     reader.command({{"do", "article-bar"}, {"card", 1}});
-    auto opened = reader.waitForState(
-        [](const Dictionary& state) { return state.get("front") == Value("VelmoMarrowcapViewer"); },
-        30);
+    auto opened = reader.waitForFront("VelmoMarrowcapViewer", 30);
     EXPECT_TRUE(opened) << reader.transcript();
     ASSERT_TRUE(desktopListsDone(reader.command({{"do", "quit"}}, std::chrono::seconds(60))));
 }

@@ -38,10 +38,7 @@ std::string lookCaseName(const ::testing::TestParamInfo<LookCase>& info) {
 
 class DesktopLookTest : public ::testing::TestWithParam<LookCase> {
   protected:
-    void SetUp() override {
-        if (auto why = desktopUnavailable())
-            GTEST_SKIP() << *why;
-    }
+    void SetUp() override { VELMO_SKIP_WITHOUT_DISPLAY(); }
 
     // The window's picture against looks/<screen>-<device>-<theme>.png.
     void expectLook(DesktopSession& reader, const std::string& screen) {
@@ -114,16 +111,6 @@ class DesktopLookTest : public ::testing::TestWithParam<LookCase> {
         return false;
     }
 
-    static void backToMainScreen(DesktopSession& reader) {
-        for (int i = 0; i < 4; ++i) {
-            Dictionary state = reader.state();
-            if (screenNames(state.get("stack")).size() <= 1 &&
-                screenNames(state.get("presented")).empty())
-                return;
-            reader.command({{"do", "back"}});
-        }
-    }
-
     // Waits until every picture of the front page has loaded.
     static bool pagePicturesLoaded(DesktopSession& reader) {
         return reader
@@ -148,8 +135,7 @@ TEST_P(DesktopLookTest, KeyScreensLookAsTheirReferences) {
                                      {"FTUE_V2", "NO"}});
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(reader.launchToMainScreen()) << reader.transcript();
-    auto listed = reader.waitForState(
-        [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
+    auto listed = reader.waitForStories();
     ASSERT_TRUE(listed) << reader.transcript();
     expectLook(reader, "main");
 
@@ -183,7 +169,7 @@ TEST_P(DesktopLookTest, KeyScreensLookAsTheirReferences) {
         30);
     ASSERT_TRUE(slideshow) << reader.transcript();
     expectLook(reader, "slideshow");
-    backToMainScreen(reader);
+    reader.backToMainScreen();
 
     ASSERT_TRUE(isDone(reader.command({{"do", "search-entry"}, {"text", "concert"}})));
     auto found = reader.waitForState(
@@ -191,17 +177,13 @@ TEST_P(DesktopLookTest, KeyScreensLookAsTheirReferences) {
     ASSERT_TRUE(found) << reader.transcript();
     reader.command({{"do", "advance"}, {"seconds", 1}});
     expectLook(reader, "search");
-    backToMainScreen(reader);
+    reader.backToMainScreen();
 
     ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "menu"}})))
         << reader.transcript();
     reader.command({{"do", "advance"}, {"seconds", 1.2}});
     ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "settings"}})));
-    auto settings = reader.waitForState(
-        [](const Dictionary& state) {
-            return state.get("front") == Value("VelmoSettingsViewController");
-        },
-        10);
+    auto settings = reader.waitForFront("VelmoSettingsViewController");
     ASSERT_TRUE(settings) << reader.transcript();
     reader.command({{"do", "advance"}, {"seconds", 0.5}});
     expectLook(reader, "settings");

@@ -22,8 +22,7 @@ std::optional<Dictionary> weatherRow(const Dictionary& state) {
 }
 
 TEST(DesktopMediaTest, PlaysTheSampleVideoAndShowsTheWeatherRow) {
-    if (auto why = desktopUnavailable())
-        GTEST_SKIP() << *why;
+    VELMO_SKIP_WITHOUT_DISPLAY();
     DesktopSession reader("phone", {"--location", "47.5,-122.25"});
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(reader.launchToMainScreen()) << reader.transcript();

@@ -61,10 +61,7 @@ std::optional<std::string> storedHeadline(const std::string& dataDir, const std:
 
 class DesktopReaderTest : public ::testing::TestWithParam<std::string> {
   protected:
-    void SetUp() override {
-        if (auto why = desktopUnavailable())
-            GTEST_SKIP() << *why;
-    }
+    void SetUp() override { VELMO_SKIP_WITHOUT_DISPLAY(); }
 };
 
 TEST_P(DesktopReaderTest, StartsOpensPagesAndAnswersTheBridge) {
@@ -152,11 +149,8 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
     ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
     auto up = reader.waitForState(mainScreenUp, 90);
     ASSERT_TRUE(up) << reader.transcript();
-    // The first-use help may lie over the list: back to the main screen.
-    for (int i = 0; i < 3 && screenNames(reader.state().get("stack")).size() > 1; ++i)
-        reader.command({{"do", "back"}});
-    auto listed = reader.waitForState(
-        [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
+    reader.backToMainScreen();
+    auto listed = reader.waitForStories();
     ASSERT_TRUE(listed) << "the main screen shows no story list\n" << reader.transcript();
 
     int index = *firstStoryRow(*listed);
@@ -217,8 +211,7 @@ TEST_P(DesktopReaderTest, OpensAStoryInTheTemplate) {
 // the results with their count and ad row, and a hit opens in the search
 // viewer.
 TEST(DesktopSearchTest, SearchesFromTheHeaderBarAndOpensAHit) {
-    if (auto why = desktopUnavailable())
-        GTEST_SKIP() << *why;
+    VELMO_SKIP_WITHOUT_DISPLAY();
     DesktopSession reader("phone");
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(reader.launchToMainScreen()) << reader.transcript();
@@ -255,13 +248,11 @@ INSTANTIATE_TEST_SUITE_P(Devices, DesktopReaderTest, ::testing::Values("phone", 
 // story is saved: the log-in form drawn as a form, the alerts as dialogs, the
 // panels over the story.
 TEST(DesktopSaveTest, LogsInToInstapaperAndSavesAStory) {
-    if (auto why = desktopUnavailable())
-        GTEST_SKIP() << *why;
+    VELMO_SKIP_WITHOUT_DISPLAY();
     DesktopSession reader("phone");
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(reader.launchToMainScreen()) << reader.transcript();
-    auto listed = reader.waitForState(
-        [](const Dictionary& state) { return firstStoryRow(state).has_value(); }, 30);
+    auto listed = reader.waitForStories();
     ASSERT_TRUE(listed) << reader.transcript();
     ASSERT_TRUE(isDone(reader.command({{"do", "tap-row"}, {"row", *firstStoryRow(*listed)}})));
     ASSERT_TRUE(reader.waitForState(
@@ -272,11 +263,7 @@ TEST(DesktopSaveTest, LogsInToInstapaperAndSavesAStory) {
         << reader.transcript();
     ASSERT_TRUE(isDone(reader.command({{"do", "alert"}, {"button", "Instapaper"}})))
         << reader.transcript();
-    auto form = reader.waitForState(
-        [](const Dictionary& state) {
-            return state.get("front") == Value("VelmoInstapaperSettingsViewController");
-        },
-        10);
+    auto form = reader.waitForFront("VelmoInstapaperSettingsViewController");
     ASSERT_TRUE(form) << reader.transcript();
     ASSERT_TRUE(isDone(
         reader.command({{"do", "field"}, {"name", "username"}, {"value", "reader@example.com"}})));
@@ -310,8 +297,7 @@ TEST(DesktopSaveTest, LogsInToInstapaperAndSavesAStory) {
 // The first start's radial menu drawn as a ring and chosen from, then the
 // settings it opens drawn as a list with their buttons.
 TEST(DesktopRadialMenuTest, ChoosesAFeedAndOpensTheSettings) {
-    if (auto why = desktopUnavailable())
-        GTEST_SKIP() << *why;
+    VELMO_SKIP_WITHOUT_DISPLAY();
     DesktopSession reader("phone");
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
@@ -346,11 +332,7 @@ TEST(DesktopRadialMenuTest, ChoosesAFeedAndOpensTheSettings) {
 
     ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "menu"}})));
     ASSERT_TRUE(isDone(reader.command({{"do", "button"}, {"name", "settings"}})));
-    auto settings = reader.waitForState(
-        [](const Dictionary& state) {
-            return state.get("front") == Value("VelmoSettingsViewController");
-        },
-        10);
+    auto settings = reader.waitForFront("VelmoSettingsViewController");
     ASSERT_TRUE(settings) << reader.transcript();
     EXPECT_EQ(settings->get("rows").size(), 13u);
     auto list = reader.command({{"do", "screenshot"},

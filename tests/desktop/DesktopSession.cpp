@@ -228,9 +228,27 @@ bool DesktopSession::launchToMainScreen() {
     if (!isDone(command({{"do", "launch"}})) || !waitForState(mainScreenUp, 90))
         return false;
     // A first start lays the help and the menu over the list.
-    for (int i = 0; i < 3 && screenNames(state().get("stack")).size() > 1; ++i)
-        command({{"do", "back"}});
+    backToMainScreen();
     return true;
+}
+
+void DesktopSession::backToMainScreen() {
+    for (int i = 0; i < 4; ++i) {
+        Dictionary now = state();
+        if (screenNames(now.get("stack")).size() <= 1 && screenNames(now.get("presented")).empty())
+            return;
+        command({{"do", "back"}});
+    }
+}
+
+std::optional<Dictionary> DesktopSession::waitForStories(double seconds) {
+    return waitForState([](const Dictionary& now) { return firstStoryRow(now).has_value(); },
+                        seconds);
+}
+
+std::optional<Dictionary> DesktopSession::waitForFront(const std::string& screen, double seconds) {
+    return waitForState([&](const Dictionary& now) { return now.get("front") == Value(screen); },
+                        seconds);
 }
 
 std::string DesktopSession::transcript(std::size_t count) const {

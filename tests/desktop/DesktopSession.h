@@ -23,7 +23,7 @@ namespace velmo::testing {
 bool isDone(const Dictionary& event);
 // The class names of a state's "stack" or "presented" list.
 std::vector<std::string> screenNames(const Value& list);
-// The main screen alone on the stack, nothing presented over it.
+// The main screen at the bottom of the stack, nothing presented over it.
 bool mainScreenUp(const Dictionary& state);
 // The first row of the state's list that is a story (not an ad); none
 // while the list shows none.
@@ -31,8 +31,14 @@ std::optional<int> firstStoryRow(const Dictionary& state);
 
 // The program of that name on $PATH; none when there is none.
 std::optional<std::string> findProgram(const std::string& name);
-// Why there is no display for the desktop reader here; none when there is.
+// Why there is no display for the desktop reader here (Xvfb is not
+// installed); none when there is.
 std::optional<std::string> desktopUnavailable();
+
+// The one reason a desktop test skips: no virtual display to run on.
+#define VELMO_SKIP_WITHOUT_DISPLAY()                                  \
+    if (auto velmoNoDisplay = ::velmo::testing::desktopUnavailable()) \
+    GTEST_SKIP() << "no display for the desktop reader: " << *velmoNoDisplay
 
 // An Xvfb display of its own, made the process's DISPLAY while it lives.
 class VirtualDisplay {
@@ -81,6 +87,13 @@ class DesktopSession {
     // screens over it taken away; false (with the transcript) when it did
     // not come.
     bool launchToMainScreen();
+    // Steps back until the main screen is alone on the stack with nothing
+    // presented over it (at most four steps).
+    void backToMainScreen();
+    // Waits for the front list to show a story; its state, or none.
+    std::optional<Dictionary> waitForStories(double seconds = 30);
+    // Waits for the front screen to be of the class; its state, or none.
+    std::optional<Dictionary> waitForFront(const std::string& screen, double seconds = 10);
 
     // Every event read so far, in order.
     const std::vector<Dictionary>& events() const { return events_; }

@@ -27,8 +27,7 @@ bool frontIs(const Dictionary& state, const char* screen) {
 }
 
 TEST(DesktopShareTest, AddsATwitterAccountInTheSettingsAndTweetsAStory) {
-    if (auto why = desktopUnavailable())
-        GTEST_SKIP() << *why;
+    VELMO_SKIP_WITHOUT_DISPLAY();
     DesktopSession reader("phone");
     ASSERT_TRUE(reader.started()) << reader.failure();
     ASSERT_TRUE(isDone(reader.command({{"do", "launch"}}))) << reader.transcript();
@@ -70,8 +69,7 @@ TEST(DesktopShareTest, AddsATwitterAccountInTheSettingsAndTweetsAStory) {
     ASSERT_TRUE(granted) << reader.transcript();
 
     // Back to the main list, then a story's share menu.
-    for (int i = 0; i < 4 && !mainScreenUp(reader.state()); ++i)
-        reader.command({{"do", "back"}});
+    reader.backToMainScreen();
     auto listed = reader.waitForState(
         [](const Dictionary& state) {
             const Array* rows = state.get("rows").array();

@@ -38,8 +38,7 @@ std::string pngBytes() {
 class GtkThumbnailsTest : public testing::HeadlessTest {
   protected:
     void SetUp() override {
-        if (auto why = testing::desktopUnavailable())
-            GTEST_SKIP() << *why;
+        VELMO_SKIP_WITHOUT_DISPLAY();
         // One display for the whole process: GTK keeps the first it opens.
         static testing::VirtualDisplay display;
         ASSERT_TRUE(display.started());

@@ -50,8 +50,7 @@ std::optional<std::string> answer(GtkRunLoop& loop, WebView& view, const std::st
 class GtkWebViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (auto why = testing::desktopUnavailable())
-            GTEST_SKIP() << *why;
+        VELMO_SKIP_WITHOUT_DISPLAY();
         display_ = std::make_unique<testing::VirtualDisplay>();
         ASSERT_TRUE(display_->started());
         setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "Classes/Database/WritableDatabaseManager.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "qxkernel/Database/QXDatabaseManager.h"
 
 namespace velmo::testing {
@@ -68,6 +71,28 @@ std::shared_ptr<WritableDatabaseManager> generatedContentDatabase(const std::str
     if (!config || !content || !content->importDataFromDatabase(*config))
         throw std::runtime_error("the import failed");
     return content;
+}
+
+std::unique_ptr<platform::HeadlessPlatform> benchPlatform(const std::string& dataDirectory) {
+    platform::HeadlessOptions options;
+    options.dataDirectory = dataDirectory;
+    options.bundleDirectory = VELMO_SOURCE_DIR "/resources";
+    return std::make_unique<platform::HeadlessPlatform>(options);
+}
+
+long processStatusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = field + ":";
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::atol(line.c_str() + prefix.size());
+    }
+    return 0;
+}
+
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 }  // namespace velmo::testing

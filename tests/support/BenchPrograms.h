@@ -1,7 +1,8 @@
 #pragma once
 
-// Outside programs the benchmarks start: the database generator and the
-// sqlite3 shell they compare against.
+// What the benchmarks share: the outside programs they start (the database
+// generator, the sqlite3 shell they compare against), a headless platform
+// over the shipped resources, and the process's memory figures.
 
 #include <memory>
 #include <string>
@@ -9,6 +10,9 @@
 
 namespace velmo {
 class WritableDatabaseManager;
+}
+namespace velmo::platform {
+class HeadlessPlatform;
 }
 
 namespace velmo::testing {
@@ -29,5 +33,15 @@ bool generateDatabase(const std::string& path, int items);
 // std::runtime_error, saying what is missing, when it cannot be made.
 std::shared_ptr<WritableDatabaseManager> generatedContentDatabase(const std::string& directory,
                                                                   int items);
+
+// A headless platform, installed, keeping its data in dataDirectory, with
+// the shipped resources (the source tree's) as its bundle.
+std::unique_ptr<platform::HeadlessPlatform> benchPlatform(const std::string& dataDirectory);
+
+// A figure of /proc/self/status in KiB ("VmRSS": the resident set now,
+// "VmHWM": its peak); 0 when it cannot be read.
+long processStatusKiB(const std::string& field);
+// Resets the resident set's peak (VmHWM) to the resident set now.
+void resetPeakResident();
 
 }  // namespace velmo::testing
