@@ -61,8 +61,8 @@ std::optional<std::string> StandardTableViewCellFormatter::textForSource(
     return std::nullopt;
 }
 
-std::optional<ui::RowLine> StandardTableViewCellFormatter::line(int number,
-                                                                const ContentItem& item) const {
+std::optional<ui::RowLine> StandardTableViewCellFormatter::line(int number, const ContentItem& item,
+                                                                double textScale) const {
     const std::string prefix = "TableViewCellLine" + std::to_string(number);
     const Value& visible = settings()[prefix + "Visible"];
     if (!visible.isNull() && !visible.boolValue())
@@ -74,7 +74,7 @@ std::optional<ui::RowLine> StandardTableViewCellFormatter::line(int number,
         return std::nullopt;
     line.text = std::move(*text);
     line.fontName = settings()[prefix + "FontName"].stringOr("");
-    line.fontSize = settings()[prefix + "FontSize"].doubleValue() * readerTextScale();
+    line.fontSize = settings()[prefix + "FontSize"].doubleValue() * textScale;
     const Value& lines = settings()[prefix + "NumberOfLines"];
     line.numberOfLines = lines.isNumber() ? static_cast<int>(lines.intValue()) : 1;
     line.alignment = settings()[prefix + "TextAlignment"].stringOr("left");
@@ -100,8 +100,9 @@ void StandardTableViewCellFormatter::formatCell(ui::RowLook& look, const IndexPa
         look.thumbnailVisible = false;
     look.defaultThumbnail = settings()["TableViewCellThumbnailDefaultImage"].stringOr("");
     look.lines.clear();
+    const double textScale = readerTextScale();
     for (int number = 1; number <= 3; ++number) {
-        if (auto shown = line(number, item))
+        if (auto shown = line(number, item, textScale))
             look.lines.push_back(std::move(*shown));
     }
 }

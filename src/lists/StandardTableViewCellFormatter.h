@@ -39,8 +39,8 @@ class StandardTableViewCellFormatter : public ZoomListFormatter {
   protected:
     double baseRowHeight() const;
     std::string dateFormat() const;
-    // Line n (1-3) when it is visible.
-    std::optional<ui::RowLine> line(int number, const ContentItem& item) const;
+    // Line n (1-3) when it is visible, its text scaled by textScale.
+    std::optional<ui::RowLine> line(int number, const ContentItem& item, double textScale) const;
 };
 
 }  // namespace velmo
